@@ -1,0 +1,40 @@
+# TOPICPOP.COM: the portable code and the DOS-only start-up, platform and
+# resident core, compiled for a 386 in real mode and linked flat at 100h.
+
+set(DOS_SOURCES
+    ${PORTABLE_SOURCES}
+    startup/com_start.S
+    startup/dos_main.cpp
+    platform/dos/dos_platform.cpp
+    platform/dos/runtime.cpp
+    resident/resident_block.S
+    resident/install_resident.cpp)
+
+set(DOS_CXX_FLAGS
+    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
+    -fno-stack-protector -fno-asynchronous-unwind-tables -nostdlib
+    # The runtime's own loops must not turn into calls of themselves.
+    -fno-tree-loop-distribute-patterns
+    -fno-threadsafe-statics
+    -Wall -Wextra)
+
+add_library(topicpop_dos_objects OBJECT ${DOS_SOURCES})
+target_include_directories(topicpop_dos_objects PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(topicpop_dos_objects PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>
+    $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+
+set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
+set(TOPICPOP_ELF ${CMAKE_BINARY_DIR}/topicpop.elf)
+set(TOPICPOP_COM ${CMAKE_BINARY_DIR}/TOPICPOP.COM)
+
+add_custom_command(
+    OUTPUT ${TOPICPOP_COM}
+    COMMAND ld -m elf_i386 -T ${DOS_LINKER_SCRIPT} -o ${TOPICPOP_ELF}
+            $<TARGET_OBJECTS:topicpop_dos_objects>
+    COMMAND objcopy -O binary ${TOPICPOP_ELF} ${TOPICPOP_COM}
+    COMMAND ${CMAKE_COMMAND} -DFILE=${TOPICPOP_COM} -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
+    DEPENDS topicpop_dos_objects $<TARGET_OBJECTS:topicpop_dos_objects> ${DOS_LINKER_SCRIPT}
+    COMMAND_EXPAND_LISTS
+    COMMENT "Linking TOPICPOP.COM")
+add_custom_target(topicpop_com ALL DEPENDS ${TOPICPOP_COM})

@@ -1,0 +1,22 @@
+// Help files: opening by name in the help directory, text lines read
+// straight into the caller's buffer, positions, and tab expansion.
+#pragma once
+
+#include <cstdint>
+
+// Bytes the last read_line took beyond its line; given back by the next.
+extern uint16_t unread_count;
+
+// Opens name in the help directory; reports the failure and does not return
+// when it cannot. Never returns 0.
+uint16_t open_help_file(const char* name);
+// 0 when the open failed; resets unread_count either way.
+uint16_t dos_open_read(const char* path);
+// buffer holds length + 2 bytes; the line comes back with one LF and a NUL,
+// or nullptr when no line is left.
+char* read_line(char* buffer, uint16_t length, uint16_t handle);
+uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin);
+int32_t logical_tell(uint16_t handle);
+uint16_t dos_close(uint16_t handle);
+// destination holds width + 1 bytes.
+void expand_tabs(char* destination, const char* source, uint16_t width);

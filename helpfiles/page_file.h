@@ -1,0 +1,21 @@
+// Page files: ten lines a page, five pages, the start of each page reached
+// remembered.
+#pragma once
+
+#include <cstdint>
+
+constexpr int page_line_count = 10;
+constexpr int16_t last_page = 5;
+constexpr int page_start_count = 8;
+constexpr int32_t page_end_marker = -1;
+constexpr uint16_t page_line_limit = 98;
+constexpr uint16_t page_line_width = 70;
+
+extern int16_t page_number;
+extern int32_t page_starts[page_start_count];
+
+void start_page_file(const char* name);
+void next_page(const char* name);
+void previous_page(const char* name);
+bool has_next_page();
+bool has_previous_page();

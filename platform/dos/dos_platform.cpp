@@ -1,0 +1,145 @@
+// The platform services on a real PC: BIOS and DOS interrupts, and far
+// memory through a segment register that is saved around each access.
+#include "platform/platform.h"
+
+namespace {
+
+// Pointers of this build are offsets in the program's one segment.
+uint16_t offset_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
+
+}  // namespace
+
+// Some BIOSes lose BP in their video services.
+video_registers video_call(video_registers in) {
+    asm volatile("push %%bp\n\t"
+                 "int $0x10\n\t"
+                 "pop %%bp"
+                 : "+a"(in.ax), "+b"(in.bx), "+c"(in.cx), "+d"(in.dx)
+                 :
+                 : "si", "di", "cc", "memory");
+    return in;
+}
+
+uint16_t equipment_list() {
+    uint16_t ax;
+    asm volatile("int $0x11" : "=a"(ax) : : "cc");
+    return ax;
+}
+
+uint16_t read_key() {
+    uint16_t ax = 0x0000;
+    asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
+    return ax;
+}
+
+bool key_waiting() {
+    uint16_t ax = 0x0100;
+    bool none;
+    asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none) : : "memory");
+    return !none;
+}
+
+uint8_t shift_state() {
+    uint16_t ax = 0x0200;
+    asm volatile("int $0x16" : "+a"(ax) : : "cc");
+    return uint8_t(ax);
+}
+
+void dos_idle() { asm volatile("int $0x28" : : : "cc", "memory"); }
+
+dos_result dos_open_file(const char* path, uint8_t access) {
+    dos_result r{uint16_t(0x3D00 | access), 0, false};
+    asm volatile("int $0x21" : "+a"(r.ax), "=@ccc"(r.carry) : "d"(offset_of(path)) : "memory");
+    return r;
+}
+
+dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count) {
+    dos_result r{0x3F00, 0, false};
+    asm volatile("int $0x21"
+                 : "+a"(r.ax), "=@ccc"(r.carry)
+                 : "b"(handle), "c"(count), "d"(offset_of(buffer))
+                 : "memory");
+    return r;
+}
+
+dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset) {
+    dos_result r{uint16_t(0x4200 | method), uint16_t(offset), false};
+    asm volatile("int $0x21"
+                 : "+a"(r.ax), "+d"(r.dx), "=@ccc"(r.carry)
+                 : "b"(handle), "c"(uint16_t(uint32_t(offset) >> 16))
+                 : "memory");
+    return r;
+}
+
+void dos_close_file(uint16_t handle) {
+    uint16_t ax = 0x3E00;
+    asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
+}
+
+uint8_t peek_far(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("push %%fs\n\t"
+                 "mov %w1, %%fs\n\t"
+                 "movb %%fs:(%2), %0\n\t"
+                 "pop %%fs"
+                 : "=q"(value)
+                 : "r"(segment), "r"(uint32_t(offset))
+                 : "memory");
+    return value;
+}
+
+void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("push %%fs\n\t"
+                 "mov %w0, %%fs\n\t"
+                 "movb %2, %%fs:(%1)\n\t"
+                 "pop %%fs"
+                 :
+                 : "r"(segment), "r"(uint32_t(offset)), "q"(value)
+                 : "memory");
+}
+
+void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_t count) {
+    uint32_t si = offset, di = offset_of(destination), cx = count;
+    asm volatile("push %%ds\n\t"
+                 "mov %w3, %%ds\n\t"
+                 "rep movsb\n\t"
+                 "pop %%ds"
+                 : "+S"(si), "+D"(di), "+c"(cx)
+                 : "r"(segment)
+                 : "memory");
+}
+
+void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t count) {
+    uint32_t si = offset_of(source), di = offset, cx = count;
+    asm volatile("push %%es\n\t"
+                 "mov %w3, %%es\n\t"
+                 "rep movsb\n\t"
+                 "pop %%es"
+                 : "+S"(si), "+D"(di), "+c"(cx)
+                 : "r"(segment)
+                 : "memory");
+}
+
+far_address get_vector(uint8_t number) {
+    far_address handler;
+    uint16_t ax = uint16_t(0x3500 | number);
+    asm volatile("push %%es\n\t"
+                 "int $0x21\n\t"
+                 "mov %%es, %1\n\t"
+                 "pop %%es"
+                 : "+a"(ax), "=r"(handler.segment), "=b"(handler.offset)
+                 :
+                 : "cc", "memory");
+    return handler;
+}
+
+void set_vector(uint8_t number, far_address handler) {
+    uint16_t ax = uint16_t(0x2500 | number);
+    asm volatile("push %%ds\n\t"
+                 "mov %w1, %%ds\n\t"
+                 "int $0x21\n\t"
+                 "pop %%ds"
+                 : "+a"(ax)
+                 : "r"(handler.segment), "d"(handler.offset)
+                 : "cc", "memory");
+}

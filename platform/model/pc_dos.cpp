@@ -1,0 +1,292 @@
+// The PC model's DOS: the INT 21h services the system uses, and read-only
+// files over a host folder with DOS path rules and a limited handle table.
+#include "pc_model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr uint16_t error_invalid_function = 1;
+constexpr uint16_t error_file_not_found = 2;
+constexpr uint16_t error_path_not_found = 3;
+constexpr uint16_t error_too_many_open_files = 4;
+constexpr uint16_t error_access_denied = 5;
+constexpr uint16_t error_invalid_handle = 6;
+constexpr uint16_t error_fail_on_critical = 0x53;
+constexpr unsigned first_file_handle = 5;  // 0..4 are the standard handles
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// DOS path without its drive, backslashes only, lower case: the key under
+// which tests mark files.
+std::string canonical(const std::string& dos_path) {
+    std::string s = dos_path;
+    if (s.size() >= 2 && s[1] == ':') s = s.substr(2);
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return lower(s);
+}
+
+}  // namespace
+
+struct pc_model::file_entry {
+    std::FILE* stream = nullptr;
+    std::string key;
+    int64_t position = 0;
+};
+
+struct pc_model::file_table {
+    std::map<uint16_t, file_entry> handles;
+    ~file_table() {
+        for (auto& [h, f] : handles) std::fclose(f.stream);
+    }
+};
+
+void pc_model::reset() {
+    memory.fill(0);
+    video_mode = 3;
+    cursor_position = 0;
+    cursor_shape = 0x0607;
+    equipment = 0x0021;
+    key_buffer.clear();
+    shift_flags = 0;
+    extended_prefix = false;
+    screen_writes = 0;
+    idle_interrupts = 0;
+    dos_calls.fill(0);
+    key_reads_on_empty = 0;
+    on_idle = nullptr;
+    idle_since_key = 0;
+    starved = false;
+    handle_limit = 20;
+    not_ready.clear();
+    on_critical_error = nullptr;
+    critical_errors = 0;
+    dta_segment = 0;
+    dta_offset = 0x80;
+    dos_major_version = 5;
+    exited = false;
+    exit_status = -1;
+    kept_resident = false;
+    paragraphs_kept = 0;
+    files = std::make_shared<file_table>();
+    fill_screen(' ', 0x07);
+}
+
+unsigned pc_model::open_handles() const { return unsigned(files->handles.size()); }
+
+std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& directory_missing) const {
+    namespace fs = std::filesystem;
+    directory_missing = false;
+    std::string s = dos_path;
+    if (s.size() >= 2 && s[1] == ':') s = s.substr(2);
+    std::replace(s.begin(), s.end(), '/', '\\');
+    fs::path at = drive_root;
+    if (s.empty() || s[0] != '\\') at /= current_directory_of_drive;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t end = s.find('\\', start);
+        if (end == std::string::npos) end = s.size();
+        parts.push_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        bool last = i + 1 == parts.size();
+        if (part.empty()) {
+            if (last) return {};  // a path ending in a backslash names no file
+            continue;             // leading or doubled separators
+        }
+        if (part == ".") continue;
+        if (part == "..") {
+            if (at != drive_root) at = at.parent_path();
+            continue;
+        }
+        std::error_code ec;
+        fs::path found;
+        for (const auto& entry : fs::directory_iterator(at, ec)) {
+            if (lower(entry.path().filename().string()) == lower(part)) {
+                found = entry.path();
+                break;
+            }
+        }
+        if (found.empty() || (!last && !fs::is_directory(found))) {
+            directory_missing = !last;
+            return {};
+        }
+        at = found;
+    }
+    return at;
+}
+
+critical_error_answer pc_model::raise_critical_error() {
+    ++critical_errors;
+    return on_critical_error ? on_critical_error(*this) : critical_error_answer::fail;
+}
+
+pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t access) {
+    ++dos_calls[0x3D];
+    file_result result;
+    auto failure = [&](uint16_t code) {
+        result.carry = true;
+        result.ax = code;
+        return result;
+    };
+    if ((access & 7) != 0) return failure(error_access_denied);  // read-only drive for this model
+    std::string key = canonical(dos_path);
+    if (not_ready.count(key) && raise_critical_error() != critical_error_answer::ignore)
+        return failure(error_fail_on_critical);
+    bool directory_missing = false;
+    std::filesystem::path host = resolve(dos_path, directory_missing);
+    if (host.empty()) return failure(directory_missing ? error_path_not_found : error_file_not_found);
+    if (std::filesystem::is_directory(host)) return failure(error_access_denied);
+    uint16_t handle = first_file_handle;
+    while (files->handles.count(handle)) ++handle;
+    if (handle >= handle_limit) return failure(error_too_many_open_files);
+    std::FILE* stream = std::fopen(host.c_str(), "rb");
+    if (!stream) return failure(error_access_denied);
+    files->handles[handle] = file_entry{stream, key, 0};
+    result.ax = handle;
+    return result;
+}
+
+pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint16_t count) {
+    ++dos_calls[0x3F];
+    file_result result;
+    auto it = files->handles.find(handle);
+    if (it == files->handles.end()) {
+        result.carry = true;
+        result.ax = error_invalid_handle;
+        return result;
+    }
+    file_entry& f = it->second;
+    if (not_ready.count(f.key)) {
+        if (raise_critical_error() == critical_error_answer::ignore) {
+            result.ax = count;  // DOS claims the read happened; the buffer holds what it held
+            return result;
+        }
+        result.carry = true;
+        result.ax = error_fail_on_critical;
+        return result;
+    }
+    std::fseek(f.stream, long(f.position), SEEK_SET);
+    size_t got = f.position < 0 ? 0 : std::fread(buffer, 1, count, f.stream);
+    f.position += int64_t(got);
+    result.ax = uint16_t(got);
+    return result;
+}
+
+pc_model::file_result pc_model::move_file_pointer(uint16_t handle, uint8_t method, int32_t offset) {
+    ++dos_calls[0x42];
+    file_result result;
+    auto it = files->handles.find(handle);
+    if (it == files->handles.end() || method > 2) {
+        result.carry = true;
+        result.ax = it == files->handles.end() ? error_invalid_handle : error_invalid_function;
+        return result;
+    }
+    file_entry& f = it->second;
+    int64_t base = 0;
+    if (method == 1) base = f.position;
+    if (method == 2) {
+        std::fseek(f.stream, 0, SEEK_END);
+        base = std::ftell(f.stream);
+    }
+    // DOS keeps the pointer as an unsigned 32-bit value.
+    f.position = int64_t(uint32_t(base + offset));
+    result.ax = uint16_t(f.position & 0xFFFF);
+    result.dx = uint16_t(f.position >> 16);
+    return result;
+}
+
+pc_model::file_result pc_model::close_file(uint16_t handle) {
+    ++dos_calls[0x3E];
+    file_result result;
+    auto it = files->handles.find(handle);
+    if (it == files->handles.end()) {
+        result.carry = true;
+        result.ax = error_invalid_handle;
+        return result;
+    }
+    std::fclose(it->second.stream);
+    files->handles.erase(it);
+    return result;
+}
+
+void pc_model::dos_service(pc_registers& r) {
+    auto apply = [&](const file_result& f) {
+        r.carry = f.carry;
+        r.ax = f.ax;
+        return f;
+    };
+    switch (r.ah()) {
+    case 0x1A:
+        ++dos_calls[0x1A];
+        dta_segment = r.ds;
+        dta_offset = r.dx;
+        break;
+    case 0x25:
+        ++dos_calls[0x25];
+        set_vector(r.al(), r.ds, r.dx);
+        break;
+    case 0x2F:
+        ++dos_calls[0x2F];
+        r.es = dta_segment;
+        r.bx = dta_offset;
+        break;
+    case 0x30:
+        ++dos_calls[0x30];
+        r.ax = dos_major_version;  // minor version 0
+        break;
+    case 0x31:
+        ++dos_calls[0x31];
+        kept_resident = true;
+        exit_status = r.al();
+        paragraphs_kept = r.dx;
+        break;
+    case 0x34:
+        ++dos_calls[0x34];
+        r.es = uint16_t(indos_address >> 4);
+        r.bx = uint16_t(indos_address & 0xF);
+        break;
+    case 0x35:
+        ++dos_calls[0x35];
+        r.es = vector_segment(r.al());
+        r.bx = vector_offset(r.al());
+        break;
+    case 0x3D:
+        apply(open_file(read_string(r.ds, r.dx), r.al()));
+        break;
+    case 0x3E:
+        apply(close_file(r.bx));
+        break;
+    case 0x3F: {
+        // The buffer lies in emulated memory; a read never wraps the segment.
+        uint32_t at = linear(r.ds, r.dx);
+        uint16_t count = uint16_t(std::min<uint32_t>(r.cx, 0x10000u - r.dx));
+        apply(read_file(r.bx, &memory[at % memory_size], count));
+        break;
+    }
+    case 0x42: {
+        file_result f = apply(move_file_pointer(r.bx, r.al(), int32_t(uint32_t(r.cx) << 16 | r.dx)));
+        if (!f.carry) r.dx = f.dx;
+        break;
+    }
+    case 0x4C:
+        ++dos_calls[0x4C];
+        exited = true;
+        exit_status = r.al();
+        break;
+    default:
+        ++dos_calls[r.ah()];
+        r.carry = true;
+        r.ax = error_invalid_function;
+        break;
+    }
+}

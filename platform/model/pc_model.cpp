@@ -1,0 +1,191 @@
+// The PC model's memory, video BIOS, equipment list, keyboard BIOS and idle
+// interrupt.
+#include "pc_model.h"
+
+#include <algorithm>
+
+pc_model::pc_model() { reset(); }
+
+uint16_t pc_model::read16(uint32_t address) const {
+    return uint16_t(read8(address) | (read8(address + 1) << 8));
+}
+
+void pc_model::write16(uint32_t address, uint16_t v) {
+    write8(address, v & 0xFF);
+    write8(address + 1, v >> 8);
+}
+
+std::string pc_model::read_string(uint16_t segment, uint16_t offset, size_t limit) const {
+    std::string s;
+    for (size_t i = 0; i < limit; ++i) {
+        uint8_t c = read8(linear(segment, uint16_t(offset + i)));
+        if (c == 0) break;
+        s.push_back(char(c));
+    }
+    return s;
+}
+
+uint16_t pc_model::vector_offset(uint8_t n) const { return read16(n * 4u); }
+uint16_t pc_model::vector_segment(uint8_t n) const { return read16(n * 4u + 2); }
+void pc_model::set_vector(uint8_t n, uint16_t segment, uint16_t offset) {
+    write16(n * 4u, offset);
+    write16(n * 4u + 2, segment);
+}
+
+uint16_t pc_model::text_segment() const {
+    return (equipment & 0x30) == 0x30 ? mono_text_segment : colour_text_segment;
+}
+
+uint32_t pc_model::cell_address(int row, int column) const {
+    return linear(text_segment(), 0) + uint32_t(row * screen_columns + column) * 2;
+}
+
+uint8_t pc_model::char_at(int row, int column) const { return read8(cell_address(row, column)); }
+uint8_t pc_model::attr_at(int row, int column) const { return read8(cell_address(row, column) + 1); }
+
+void pc_model::set_cell(int row, int column, uint8_t character, uint8_t attribute) {
+    write8(cell_address(row, column), character);
+    write8(cell_address(row, column) + 1, attribute);
+}
+
+std::string pc_model::row_text(int row, int first, int last) const {
+    std::string s;
+    for (int c = first; c <= last; ++c) s.push_back(char(char_at(row, c)));
+    return s;
+}
+
+void pc_model::fill_screen(uint8_t character, uint8_t attribute) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) set_cell(r, c, character, attribute);
+}
+
+void pc_model::scroll_up(int top, int left, int bottom, int right, int lines, uint8_t attribute) {
+    bottom = std::min(bottom, screen_rows - 1);
+    right = std::min(right, screen_columns - 1);
+    if (top > bottom || left > right) return;
+    int height = bottom - top + 1;
+    if (lines <= 0 || lines >= height) lines = height;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) {
+            int from = r + lines;
+            if (from <= bottom)
+                set_cell(r, c, char_at(from, c), attr_at(from, c));
+            else
+                set_cell(r, c, ' ', attribute);
+        }
+    ++screen_writes;
+}
+
+void pc_model::teletype(uint8_t character) {
+    int row = cursor_row(), column = cursor_column();
+    switch (character) {
+    case 0x07: return;  // the bell shows nothing
+    case 0x08: if (column > 0) --column; break;
+    case 0x0D: column = 0; break;
+    case 0x0A: ++row; break;
+    default:
+        write8(cell_address(row, column), character);
+        ++screen_writes;
+        if (++column == screen_columns) { column = 0; ++row; }
+    }
+    if (row == screen_rows) {
+        // The new bottom row takes the attribute under the cursor, as the IBM BIOS does.
+        scroll_up(0, 0, screen_rows - 1, screen_columns - 1, 1, attr_at(screen_rows - 1, column));
+        row = screen_rows - 1;
+    }
+    cursor_position = uint16_t((row << 8) | column);
+}
+
+void pc_model::video_service(pc_registers& r) {
+    switch (r.ah()) {
+    case 0x00:  // set mode
+        video_mode = r.al() & 0x7F;
+        if (video_mode == 2 || video_mode == 3 || video_mode == 7) {
+            if (!(r.al() & 0x80)) fill_screen(' ', 0x07);
+            cursor_position = 0;
+            cursor_shape = 0x0607;
+        }
+        break;
+    case 0x01: cursor_shape = r.cx; break;
+    case 0x02: if (r.bh() == 0) cursor_position = r.dx; break;
+    case 0x03: r.dx = cursor_position; r.cx = cursor_shape; break;
+    case 0x06:
+        scroll_up(r.ch(), r.cl(), r.dh(), r.dl(), r.al(), r.bh());
+        break;
+    case 0x07: {
+        int top = r.ch(), left = r.cl(), bottom = std::min<int>(r.dh(), screen_rows - 1);
+        int right = std::min<int>(r.dl(), screen_columns - 1);
+        if (top > bottom || left > right) break;
+        int height = bottom - top + 1, lines = r.al();
+        if (lines == 0 || lines >= height) lines = height;
+        for (int row = bottom; row >= top; --row)
+            for (int c = left; c <= right; ++c) {
+                int from = row - lines;
+                if (from >= top)
+                    set_cell(row, c, char_at(from, c), attr_at(from, c));
+                else
+                    set_cell(row, c, ' ', r.bh());
+            }
+        ++screen_writes;
+        break;
+    }
+    case 0x08:
+        r.ax = uint16_t(attr_at(cursor_row(), cursor_column()) << 8 | char_at(cursor_row(), cursor_column()));
+        break;
+    case 0x09:
+    case 0x0A: {
+        uint32_t address = cell_address(cursor_row(), cursor_column());
+        uint32_t end = cell_address(0, 0) + screen_rows * screen_columns * 2;
+        for (uint16_t i = 0; i < r.cx && address < end; ++i, address += 2) {
+            write8(address, r.al());
+            if (r.ah() == 0x09) write8(address + 1, r.bl());
+        }
+        ++screen_writes;
+        break;
+    }
+    case 0x0E: teletype(r.al()); break;
+    case 0x0F: r.ax = uint16_t((screen_columns << 8) | video_mode); r.bx &= 0x00FF; break;
+    default: break;
+    }
+}
+
+void pc_model::equipment_service(pc_registers& r) { r.ax = equipment; }
+
+void pc_model::type_key(uint16_t key_word) {
+    if (key_buffer.size() < key_buffer_capacity) key_buffer.push_back(key_word);
+}
+
+void pc_model::keyboard_service(pc_registers& r) {
+    switch (r.ah()) {
+    case 0x00:
+    case 0x10:
+        if (key_buffer.empty()) {
+            ++key_reads_on_empty;  // the real BIOS would wait here
+            r.ax = 0;
+        } else {
+            r.ax = key_buffer.front();
+            key_buffer.pop_front();
+        }
+        break;
+    case 0x01:
+    case 0x11:
+        r.zero = key_buffer.empty();
+        if (!r.zero) r.ax = key_buffer.front();
+        break;
+    case 0x02:
+    case 0x12: r.set_al(shift_flags); break;
+    default: break;
+    }
+}
+
+void pc_model::idle_interrupt() {
+    ++idle_interrupts;
+    if (on_idle) on_idle(*this);
+    if (!key_buffer.empty()) {
+        idle_since_key = 0;
+    } else if (++idle_since_key >= idle_starvation_limit) {
+        starved = true;
+        idle_since_key = 0;
+        type_key(0x011B);
+    }
+}

@@ -1,0 +1,156 @@
+// A model of the PC and of DOS for tests: memory with the text buffers, the
+// video, equipment and keyboard BIOS, the idle interrupt and the DOS file
+// services over a host folder. The host platform and the CPU-emulator machine
+// both run on it, so each service's semantics exist once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+// The registers a BIOS or DOS service reads and writes. Flags are the two
+// the services report through.
+struct pc_registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0;
+    uint16_t ds = 0, es = 0;
+    bool carry = false;
+    bool zero = false;
+
+    uint8_t ah() const { return ax >> 8; }
+    uint8_t al() const { return ax & 0xFF; }
+    uint8_t bh() const { return bx >> 8; }
+    uint8_t bl() const { return bx & 0xFF; }
+    uint8_t ch() const { return cx >> 8; }
+    uint8_t cl() const { return cx & 0xFF; }
+    uint8_t dh() const { return dx >> 8; }
+    uint8_t dl() const { return dx & 0xFF; }
+    void set_ah(uint8_t v) { ax = uint16_t((ax & 0x00FF) | (v << 8)); }
+    void set_al(uint8_t v) { ax = uint16_t((ax & 0xFF00) | v); }
+};
+
+constexpr int screen_rows = 25;
+constexpr int screen_columns = 80;
+constexpr uint16_t colour_text_segment = 0xB800;
+constexpr uint16_t mono_text_segment = 0xB000;
+constexpr uint32_t memory_size = 0x110000;  // 1 MB and the area above it
+
+// What the DOS model does for a file operation on a drive marked not ready.
+enum class critical_error_answer : uint8_t { ignore = 0, retry = 1, abort = 2, fail = 3 };
+
+struct pc_model {
+    // Conventional memory, shared with the emulated CPU where there is one.
+    std::array<uint8_t, memory_size> memory{};
+
+    // Video BIOS state.
+    uint8_t video_mode = 3;
+    uint16_t cursor_position = 0;  // row high, column low
+    uint16_t cursor_shape = 0x0607;
+    uint16_t equipment = 0x0021;   // colour 80x25, one floppy
+
+    // Keyboard BIOS state.
+    std::deque<uint16_t> key_buffer;
+    uint8_t shift_flags = 0;       // the BIOS shift state byte
+    bool extended_prefix = false;  // E0 seen by the keyboard interrupt
+    static constexpr size_t key_buffer_capacity = 15;
+
+    // Counters that tests check against the performance rules.
+    uint32_t screen_writes = 0;    // every cell or cursor-visible change
+    uint32_t idle_interrupts = 0;
+    std::array<uint32_t, 256> dos_calls{};  // by AH
+    uint32_t key_reads_on_empty = 0;
+
+    // Called for each idle interrupt (after counting), so a test can type
+    // the next key of a script. When it is unset and the key buffer stays
+    // empty for idle_starvation_limit idle calls, Esc is typed and
+    // starved is set, so a test that ran out of keys ends and can fail.
+    std::function<void(pc_model&)> on_idle;
+    uint32_t idle_starvation_limit = 100000;
+    uint32_t idle_since_key = 0;
+    bool starved = false;
+
+    // DOS file state.
+    std::filesystem::path drive_root;   // what C:\ is
+    std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash
+    unsigned handle_limit = 20;          // handles of the process, the five standard ones included
+    std::set<std::string> not_ready;     // lower-case DOS paths (no drive) whose drive is "not ready"
+    std::function<critical_error_answer(pc_model&)> on_critical_error;  // default: fail
+    uint32_t critical_errors = 0;
+    uint16_t dta_segment = 0, dta_offset = 0x80;
+    uint8_t dos_major_version = 5;
+    uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
+
+    // Process end, as DOS was asked for it.
+    bool exited = false;
+    int exit_status = -1;
+    bool kept_resident = false;
+    uint16_t paragraphs_kept = 0;
+
+    pc_model();
+    void reset();
+
+    // The services, by interrupt.
+    void video_service(pc_registers& r);     // INT 10h
+    void equipment_service(pc_registers& r); // INT 11h
+    void keyboard_service(pc_registers& r);  // INT 16h
+    void idle_interrupt();                   // INT 28h
+    void dos_service(pc_registers& r);       // INT 21h
+
+    // The BIOS keyboard interrupt's work for one byte from port 60h: shift
+    // state, E0 prefix, and the key word into the buffer.
+    void keyboard_scan_code(uint8_t code);
+    void type_key(uint16_t key_word);  // straight into the buffer
+
+    // The text buffer that the BIOS shows: B000h when the equipment list
+    // says monochrome, B800h otherwise.
+    uint16_t text_segment() const;
+    uint32_t cell_address(int row, int column) const;
+    uint8_t char_at(int row, int column) const;
+    uint8_t attr_at(int row, int column) const;
+    void set_cell(int row, int column, uint8_t character, uint8_t attribute);
+    std::string row_text(int row, int first = 0, int last = screen_columns - 1) const;
+    void fill_screen(uint8_t character, uint8_t attribute);
+    int cursor_row() const { return cursor_position >> 8; }
+    int cursor_column() const { return cursor_position & 0xFF; }
+
+    // Vectors in the interrupt table at 0000:0000.
+    uint16_t vector_offset(uint8_t n) const;
+    uint16_t vector_segment(uint8_t n) const;
+    void set_vector(uint8_t n, uint16_t segment, uint16_t offset);
+
+    uint8_t read8(uint32_t address) const { return memory[address % memory_size]; }
+    void write8(uint32_t address, uint8_t v) { memory[address % memory_size] = v; }
+    uint16_t read16(uint32_t address) const;
+    void write16(uint32_t address, uint16_t v);
+    static uint32_t linear(uint16_t segment, uint16_t offset) { return (uint32_t(segment) << 4) + offset; }
+    std::string read_string(uint16_t segment, uint16_t offset, size_t limit = 256) const;
+
+    // The file services themselves, for callers whose buffers and paths
+    // are host memory; dos_service reads them from emulated memory. Each
+    // counts as a DOS call of its function.
+    struct file_result {
+        uint16_t ax = 0;
+        uint16_t dx = 0;
+        bool carry = false;
+    };
+    file_result open_file(const std::string& dos_path, uint8_t access);
+    file_result read_file(uint16_t handle, uint8_t* buffer, uint16_t count);
+    file_result move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);
+    file_result close_file(uint16_t handle);
+    unsigned open_handles() const;
+    // Where a DOS path lands in the host folder, or empty when nothing does.
+    std::filesystem::path resolve(const std::string& dos_path, bool& directory_missing) const;
+
+private:
+    struct file_entry;
+    struct file_table;
+    std::shared_ptr<file_table> files;
+    void scroll_up(int top, int left, int bottom, int right, int lines, uint8_t attribute);
+    void teletype(uint8_t character);
+    void file_service(pc_registers& r);
+    critical_error_answer raise_critical_error();
+};

@@ -1,0 +1,58 @@
+// The BIOS, DOS and hardware services that the portable code calls; one of
+// platform/dos (the real machine) or platform/model (the host's PC model) is
+// linked in behind it.
+#pragma once
+
+#include <cstdint>
+
+// INT 10h: the registers are loaded, the service runs, and the registers it
+// returned come back.
+struct video_registers {
+    uint16_t ax;
+    uint16_t bx;
+    uint16_t cx;
+    uint16_t dx;
+};
+video_registers video_call(video_registers in);
+
+// INT 11h: the equipment list word.
+uint16_t equipment_list();
+
+// INT 16h: 00h takes the next key word (scan code high, character low),
+// 01h tells whether one waits without taking it, 02h gives the shift state.
+uint16_t read_key();
+bool key_waiting();
+uint8_t shift_state();
+
+// INT 28h, the DOS idle interrupt.
+void dos_idle();
+
+// INT 21h file services. A set carry means failure, with the error code in ax.
+struct dos_result {
+    uint16_t ax;
+    uint16_t dx;
+    bool carry;
+};
+constexpr uint8_t dos_read_access = 0;
+constexpr uint8_t dos_from_start = 0;
+constexpr uint8_t dos_from_current = 1;
+
+dos_result dos_open_file(const char* path, uint8_t access);          // 3Dh: ax = handle
+dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count);  // 3Fh: ax = bytes read
+dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);  // 42h: dx:ax
+void dos_close_file(uint16_t handle);                                 // 3Eh
+
+// Memory outside the program's segment, by segment and offset: the text
+// buffers. Every access names its segment; nothing keeps a segment loaded.
+uint8_t peek_far(uint16_t segment, uint16_t offset);
+void poke_far(uint16_t segment, uint16_t offset, uint8_t value);
+void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_t count);
+void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t count);
+
+// Interrupt vectors, through INT 21h 35h and 25h.
+struct far_address {
+    uint16_t offset;
+    uint16_t segment;
+};
+far_address get_vector(uint8_t number);
+void set_vector(uint8_t number, far_address handler);

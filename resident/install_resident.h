@@ -1,0 +1,5 @@
+// Installation: the hooks go in and the program stays resident.
+#pragma once
+
+// Does not return on DOS: the process ends with the keep-process call.
+void install_resident();

@@ -1,0 +1,56 @@
+// The record that all interrupt-level code shares, in the program's one
+// segment so that it is reached through CS whatever DS the interrupted
+// program has.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "resident/resident_layout.h"
+
+struct [[gnu::packed]] segment_offset {
+    uint16_t segment;
+    uint16_t offset;
+};
+
+struct [[gnu::packed]] offset_segment {
+    uint16_t offset;
+    uint16_t segment;
+};
+
+struct [[gnu::packed]] resident_block_fields {
+    uint8_t popup_active;
+    uint8_t disk_busy;
+    uint8_t popup_requested;
+    uint16_t saved_cursor_position;  // row high, column low
+    uint16_t saved_cursor_shape;     // start line high, end line low
+    segment_offset resident_stack;
+    segment_offset interrupted_stack;
+    uint16_t private_dta;
+    offset_segment indos_flag;
+    offset_segment old_keyboard_vector;
+    offset_segment old_timer_vector;
+    offset_segment old_disk_vector;
+    offset_segment old_idle_vector;
+    segment_offset saved_dta;
+    segment_offset saved_critical_error_vector;
+};
+
+extern resident_block_fields resident_block;
+
+static_assert(offsetof(resident_block_fields, popup_active) == RB_POPUP_ACTIVE);
+static_assert(offsetof(resident_block_fields, disk_busy) == RB_DISK_BUSY);
+static_assert(offsetof(resident_block_fields, popup_requested) == RB_POPUP_REQUESTED);
+static_assert(offsetof(resident_block_fields, saved_cursor_position) == RB_SAVED_CURSOR_POSITION);
+static_assert(offsetof(resident_block_fields, saved_cursor_shape) == RB_SAVED_CURSOR_SHAPE);
+static_assert(offsetof(resident_block_fields, resident_stack) == RB_RESIDENT_STACK);
+static_assert(offsetof(resident_block_fields, interrupted_stack) == RB_INTERRUPTED_STACK);
+static_assert(offsetof(resident_block_fields, private_dta) == RB_PRIVATE_DTA);
+static_assert(offsetof(resident_block_fields, indos_flag) == RB_INDOS_FLAG);
+static_assert(offsetof(resident_block_fields, old_keyboard_vector) == RB_OLD_KEYBOARD_VECTOR);
+static_assert(offsetof(resident_block_fields, old_timer_vector) == RB_OLD_TIMER_VECTOR);
+static_assert(offsetof(resident_block_fields, old_disk_vector) == RB_OLD_DISK_VECTOR);
+static_assert(offsetof(resident_block_fields, old_idle_vector) == RB_OLD_IDLE_VECTOR);
+static_assert(offsetof(resident_block_fields, saved_dta) == RB_SAVED_DTA);
+static_assert(offsetof(resident_block_fields, saved_critical_error_vector) == RB_SAVED_CRITICAL_ERROR_VECTOR);
+static_assert(sizeof(resident_block_fields) == RB_SIZE);

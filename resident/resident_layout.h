@@ -1,0 +1,20 @@
+/* Byte offsets of the resident block's fields, for the assembly hooks; the
+   C++ declaration checks itself against them. */
+#pragma once
+
+#define RB_POPUP_ACTIVE 0
+#define RB_DISK_BUSY 1
+#define RB_POPUP_REQUESTED 2
+#define RB_SAVED_CURSOR_POSITION 3
+#define RB_SAVED_CURSOR_SHAPE 5
+#define RB_RESIDENT_STACK 7          /* segment, then offset */
+#define RB_INTERRUPTED_STACK 11      /* segment, then offset */
+#define RB_PRIVATE_DTA 15
+#define RB_INDOS_FLAG 17             /* offset, then segment */
+#define RB_OLD_KEYBOARD_VECTOR 21
+#define RB_OLD_TIMER_VECTOR 25
+#define RB_OLD_DISK_VECTOR 29
+#define RB_OLD_IDLE_VECTOR 33
+#define RB_SAVED_DTA 37              /* segment, then offset */
+#define RB_SAVED_CRITICAL_ERROR_VECTOR 41  /* segment, then offset */
+#define RB_SIZE 45

@@ -1,0 +1,45 @@
+// Screen access: one way to the video BIOS, one to the text buffer.
+#include "screen/screen.h"
+
+#include "platform/platform.h"
+
+uint16_t video_segment = 0;
+
+namespace {
+
+constexpr uint16_t mono_display_bits = 0x30;
+
+uint16_t bios_video(uint8_t function, uint8_t al, uint16_t bx, uint16_t cx, uint16_t dx) {
+    return video_call({uint16_t(function << 8 | al), bx, cx, dx}).ax;
+}
+
+}  // namespace
+
+void select_video_segment() {
+    video_segment = (equipment_list() & mono_display_bits) == mono_display_bits ? mono_video_segment
+                                                                               : colour_video_segment;
+}
+
+void set_cursor(int row, int column) { set_cursor(uint16_t(row << 8 | column)); }
+
+void set_cursor(uint16_t position) { bios_video(0x02, 0, 0, 0, position); }
+
+uint16_t read_cell() { return bios_video(0x08, 0, 0, 0, 0); }
+
+void write_cell(uint16_t cell) { bios_video(0x09, uint8_t(cell), cell >> 8, 1, 0); }
+
+void tty_char(char character) { bios_video(0x0E, uint8_t(character), 0, 0, 0); }
+
+void put_text(int row, int column, const char* text) {
+    uint16_t length = 0;
+    while (text[length]) ++length;
+    if (length > 0 && text[length - 1] == '\n') --length;
+    // Stops at the last cell of the screen; nothing lands outside the buffer.
+    uint16_t offset = cell_offset(row, column);
+    for (uint16_t k = 0; k < length && offset < text_buffer_bytes; ++k, offset += 2)
+        poke_far(video_segment, offset, uint8_t(text[k]));
+}
+
+void clear_region(int top, int left, int bottom, int right) {
+    bios_video(0x07, 0, uint16_t(window_attribute << 8), uint16_t(top << 8 | left), uint16_t(bottom << 8 | right));
+}

@@ -1,0 +1,27 @@
+// The 80x25 text screen of display page 0: the cursor, cells and rectangles
+// through the video BIOS, text straight into the text buffer.
+#pragma once
+
+#include <cstdint>
+
+constexpr int screen_row_count = 25;
+constexpr int screen_column_count = 80;
+constexpr uint16_t text_buffer_bytes = screen_row_count * screen_column_count * 2;
+constexpr uint16_t colour_video_segment = 0xB800;
+constexpr uint16_t mono_video_segment = 0xB000;
+constexpr uint8_t window_attribute = 0x2F;  // bright white on green
+
+// The text buffer that direct writes and window copies address; 0 until the
+// first select_video_segment.
+extern uint16_t video_segment;
+
+constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * 160 + column * 2); }
+
+void select_video_segment();
+void set_cursor(int row, int column);
+void set_cursor(uint16_t position);  // row in the high byte, column in the low
+uint16_t read_cell();                // attribute high, character low
+void write_cell(uint16_t cell);
+void tty_char(char character);
+void put_text(int row, int column, const char* text);
+void clear_region(int top, int left, int bottom, int right);

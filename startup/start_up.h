@@ -1,0 +1,7 @@
+// What the program does once, when it is started from the DOS command line.
+#pragma once
+
+// Prints the sign-on, takes the help directory from the one argument and
+// hands over to installation. Returns the exit status only when it does
+// not stay resident: 1 after the usage text.
+int start_up(int argument_count, char* arguments[]);

@@ -1,0 +1,100 @@
+// Start-up on the host: sign-on, usage, help path and the first file names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/model/host_pc.h"
+#include "startup/command_tail.h"
+#include "startup/help_path.h"
+#include "startup/start_up.h"
+
+namespace {
+
+// What the teletype left on the screen, rows joined by newlines, trailing
+// blanks dropped.
+std::string screen_text() {
+    std::string all;
+    for (int r = 0; r < screen_rows; ++r) {
+        std::string row = host_pc.row_text(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        all += row + "\n";
+    }
+    all.erase(all.find_last_not_of('\n') + 1);
+    return all;
+}
+
+// help_path holds the second sign-on text until a run overwrites it.
+const std::string initial_help_path = help_path;
+
+int run(std::vector<std::string> args) {
+    host_pc.reset();
+    std::strcpy(help_path, initial_help_path.c_str());
+    std::vector<char*> argv;
+    static std::vector<std::string> storage;
+    storage = std::move(args);
+    for (auto& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return start_up(int(storage.size()), argv.data());
+}
+
+const char* const sign_on =
+    "\n TopicPop, pop-up help for whatever program runs.\nVersion 2.10.\n\nPop up with ^? (Ctrl?).";
+
+}  // namespace
+
+TEST(StartUp, WrongArgumentCountsPrintUsageAndFail) {
+    for (auto args : {std::vector<std::string>{"TOPICPOP"}, {"TOPICPOP", "A", "B"}}) {
+        EXPECT_EQ(run(args), 1);
+        EXPECT_EQ(screen_text(), std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP <help_path>");
+        EXPECT_FALSE(host_pc.kept_resident);
+    }
+}
+
+TEST(StartUp, HelpPathGetsOneBackslash) {
+    struct {
+        const char* argument;
+        const char* path;
+    } cases[] = {{"C:\\HELP", "C:\\HELP\\"}, {"C:\\HELP\\", "C:\\HELP\\\\"}, {"", "\\"}};
+    for (auto c : cases) {
+        EXPECT_EQ(run({"TOPICPOP", c.argument}), 0);
+        EXPECT_STREQ(help_path, c.path);
+        EXPECT_EQ(file_slot, std::strlen(c.path));
+        EXPECT_STREQ(home_name, "mainhelp.mnu");
+        EXPECT_STREQ(previous_name, "mainhelp.mnu");
+        EXPECT_TRUE(host_pc.kept_resident);
+        EXPECT_EQ(screen_text(), sign_on);
+    }
+}
+
+TEST(StartUp, DirectoryLongerThan72IsRefused) {
+    EXPECT_EQ(run({"TOPICPOP", std::string(72, 'D')}), 0);
+    EXPECT_EQ(run({"TOPICPOP", std::string(73, 'D')}), 1);
+    EXPECT_FALSE(host_pc.kept_resident);
+}
+
+TEST(CommandTail, SplitsAtBlanksAndTabsWithQuotesGrouping) {
+    struct {
+        const char* tail;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"", {}},
+        {" C:\\HELP\r", {"C:\\HELP"}},
+        {" \"\"\r", {""}},
+        {"\ta  b\t\r", {"a", "b"}},
+        {" \"my help\"x y\r", {"my helpx", "y"}},
+    };
+    for (auto& c : cases) {
+        char buffer[128] = {};
+        std::strcpy(buffer, c.tail);
+        char name[] = "TOPICPOP";
+        char* argv[most_arguments + 1];
+        size_t length = std::strlen(c.tail);
+        if (length && c.tail[length - 1] == '\r') --length;
+        int count = split_command_tail(buffer, uint8_t(length), name, argv);
+        ASSERT_EQ(count, int(c.arguments.size()) + 1) << c.tail;
+        for (size_t i = 0; i < c.arguments.size(); ++i) EXPECT_EQ(argv[i + 1], c.arguments[i]) << c.tail;
+        EXPECT_EQ(argv[count], nullptr);
+    }
+}
