@@ -1,0 +1,28 @@
+# Sourced by the project's commands: makes sure the Debian packages they need
+# are there, installing them when run as root.
+# usage: need_packages PACKAGE...
+need_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
+            echo "apt-get could not install: ${missing[*]}" >&2
+            return 1
+        }
+    else
+        echo "Some packages are missing. Run this once, then try again:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+# What building TOPICPOP.COM and its host tests takes.
+build_packages=(g++ g++-multilib binutils cmake make pkg-config googletest libgtest-dev libunicorn-dev python3)
+# What running it in DOSBox takes, with a display of its own for the tests.
+dosbox_packages=(dosbox xvfb xdotool)

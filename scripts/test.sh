@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: host unit tests, TOPICPOP.COM in the
+# CPU-emulator machine, and end-to-end runs in DOSBox.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+source "$top/scripts/packages.sh"
+need_packages "${build_packages[@]}" "${dosbox_packages[@]}"
+
+build="${BUILD_DIR:-$top/build}"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null
+cmake --build "$build" -j "$(nproc)"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"
