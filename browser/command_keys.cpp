@@ -1,6 +1,48 @@
-// Placeholder until the command keys are built.
+// Keystrokes into command key codes; Home, Left, Right and the item keys of
+// the page screen load their menu before the main loop sees them.
 #include "browser/command_keys.h"
 
+#include "browser/key_input.h"
+#include "helpfiles/menu_file.h"
+
+// Empty until the first reset to the main menu; Left loads it.
 file_name main_menu_name;
 
-uint16_t get_command_key(uint16_t) { return key_escape; }
+namespace {
+
+constexpr uint8_t escape_character = 0x1B;
+// A digit's code is the low nibble of its scan code plus this: the top-row
+// digits 1..5 (scan codes 02h..06h) land on F1..F5, 6..9 and 0 on codes that
+// nothing accepts.
+constexpr uint16_t digit_scan_offset = 0x39;
+
+bool is_item_key(uint16_t code) { return code >= key_f1 && code <= key_f5; }
+
+}  // namespace
+
+uint16_t get_command_key(uint16_t mode) {
+    uint16_t key = wait_key();
+    uint8_t character = uint8_t(key & 0xFF);
+    uint16_t scan_code = uint16_t(key >> 8);
+    // Any key that delivers 1Bh is Esc, whatever its scan code.
+    if (character == escape_character) return key_escape;
+    uint16_t code = scan_code;
+    if (character >= '0' && character <= '9') code = uint16_t((scan_code & 0x0F) + digit_scan_offset);
+
+    // The order matters: in the page mode the item keys lead to the home menu.
+    if (code == key_home || (is_item_key(code) && mode == page_mode)) {
+        load_menu(home_name);
+        return code;
+    }
+    if (code == key_left) {
+        load_menu(main_menu_name);
+        return code;
+    }
+    if (code == key_right) {
+        load_menu(previous_name);
+        return code;
+    }
+    if (code == key_ctrl_home) return mode == page_mode ? key_none : code;
+    if (is_item_key(code) || code == key_page_up || code == key_page_down) return code;
+    return key_none;
+}
