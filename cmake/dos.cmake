@@ -8,7 +8,9 @@ set(DOS_SOURCES
     platform/dos/dos_platform.cpp
     platform/dos/runtime.cpp
     resident/resident_block.S
-    resident/install_resident.cpp)
+    resident/install_resident.S
+    resident/hooks.S
+    resident/pop_up.S)
 
 set(DOS_CXX_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic

@@ -2,4 +2,4 @@
 #pragma once
 
 // Does not return on DOS: the process ends with the keep-process call.
-void install_resident();
+extern "C" void install_resident();

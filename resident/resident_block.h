@@ -34,6 +34,8 @@ struct [[gnu::packed]] resident_block_fields {
     offset_segment old_idle_vector;
     segment_offset saved_dta;
     segment_offset saved_critical_error_vector;
+    uint8_t dos_major_version;
+    segment_offset saved_break_vector;
 };
 
 extern resident_block_fields resident_block;
@@ -53,4 +55,6 @@ static_assert(offsetof(resident_block_fields, old_disk_vector) == RB_OLD_DISK_VE
 static_assert(offsetof(resident_block_fields, old_idle_vector) == RB_OLD_IDLE_VECTOR);
 static_assert(offsetof(resident_block_fields, saved_dta) == RB_SAVED_DTA);
 static_assert(offsetof(resident_block_fields, saved_critical_error_vector) == RB_SAVED_CRITICAL_ERROR_VECTOR);
+static_assert(offsetof(resident_block_fields, dos_major_version) == RB_DOS_MAJOR_VERSION);
+static_assert(offsetof(resident_block_fields, saved_break_vector) == RB_SAVED_BREAK_VECTOR);
 static_assert(sizeof(resident_block_fields) == RB_SIZE);

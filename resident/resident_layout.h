@@ -17,4 +17,8 @@
 #define RB_OLD_IDLE_VECTOR 33
 #define RB_SAVED_DTA 37              /* segment, then offset */
 #define RB_SAVED_CRITICAL_ERROR_VECTOR 41  /* segment, then offset */
-#define RB_SIZE 45
+/* Behind the fields every pop-up relies on: what the critical-error and
+   break handlers of a pop-up need. */
+#define RB_DOS_MAJOR_VERSION 45
+#define RB_SAVED_BREAK_VECTOR 46     /* segment, then offset */
+#define RB_SIZE 50

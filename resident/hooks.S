@@ -1,0 +1,167 @@
+# The four hooks that notice the hot key and pick a safe moment for the
+# pop-up, and the two handlers that stand in for the foreground program's
+# during one. All run on the interrupted program's stack, reach their data
+# through CS, and keep every register they do not hand back.
+#include "resident/resident_layout.h"
+#define RB(field) resident_block + RB_##field
+
+        .code16
+        .text
+
+hot_key_make_code = 0x35         # the slash key, which also carries "?"
+ctrl_held = 0x04                 # in the BIOS shift state
+pic_command = 0x20
+end_of_interrupt = 0x20
+read_in_service = 0x0B           # OCW3: the next read of port 20h gives the ISR
+read_requests = 0x0A             # OCW3: back to the IRR, the power-on default
+timer_irq_bit = 0x01
+keyboard_data = 0x60
+keyboard_control = 0x61
+
+# INT 09h. Interrupts enabled except across the EOI. The hot key is
+# acknowledged and swallowed; every other byte goes to the previous handler
+# with the registers and stack as they came.
+        .globl  keyboard_hook
+keyboard_hook:
+        sti
+        push    %ax
+        in      $keyboard_data, %al
+        cmp     $hot_key_make_code, %al
+        jne     1f
+        mov     $0x02, %ah
+        int     $0x16
+        test    $ctrl_held, %al
+        jz      1f
+        in      $keyboard_control, %al
+        mov     %al, %ah
+        or      $0x80, %al
+        out     %al, $keyboard_control
+        mov     %ah, %al
+        out     %al, $keyboard_control
+        cli
+        mov     $end_of_interrupt, %al
+        out     %al, $pic_command
+        sti
+        # During a pop-up the key is dropped: no request is left behind.
+        cmpb    $0, %cs:RB(POPUP_ACTIVE)
+        jne     2f
+        movb    $1, %cs:RB(POPUP_REQUESTED)
+2:      pop     %ax
+        iret
+1:      pop     %ax
+        ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
+
+# Sets ZF when a pop-up must not start here although DOS allows it: while
+# installation still runs, its code is the interrupted one, on our own stack
+# segment; the request stays for a later tick. Keeps every register.
+may_not_pop_up_here:
+        push    %ax
+        push    %bx
+        mov     %ss, %ax
+        mov     %cs, %bx
+        cmp     %ax, %bx
+        pop     %bx
+        pop     %ax
+        ret
+
+# INT 1Ch, called by the BIOS timer interrupt before its own EOI. Interrupts
+# stay disabled from entry until the pop-up has marked itself active.
+        .globl  timer_hook
+timer_hook:
+        pushf
+        lcall   *%cs:RB(OLD_TIMER_VECTOR)
+        cli
+        cmpb    $0, %cs:RB(POPUP_REQUESTED)
+        je      9f
+        push    %ax
+        push    %bx
+        push    %ds
+        lds     %cs:RB(INDOS_FLAG), %bx
+        mov     (%bx), %al
+        pop     %ds
+        pop     %bx
+        test    %al, %al
+        jnz     8f
+        cmpb    $0, %cs:RB(DISK_BUSY)
+        jne     8f
+        call    may_not_pop_up_here
+        je      8f
+        # Another interrupt still in service (a keyboard handler that has not
+        # sent its EOI, say) would stay unacknowledged for the whole pop-up.
+        mov     $read_in_service, %al
+        out     %al, $pic_command
+        in      $pic_command, %al
+        mov     %al, %ah
+        mov     $read_requests, %al
+        out     %al, $pic_command
+        test    $~timer_irq_bit & 0xFF, %ah
+        jnz     8f
+        # Ends the tick at the controller, so ticks and keys go on during the pop-up.
+        mov     $end_of_interrupt, %al
+        out     %al, $pic_command
+        pop     %ax
+        movb    $0, %cs:RB(POPUP_REQUESTED)
+        call    pop_up
+        iret
+8:      pop     %ax
+9:      iret
+
+# INT 13h. Counts the disk calls in progress around the previous handler and
+# hands its flags, the carry above all, back to the caller.
+        .globl  disk_hook
+disk_hook:
+        incb    %cs:RB(DISK_BUSY)
+        pushf
+        lcall   *%cs:RB(OLD_DISK_VECTOR)
+        pushf
+        decb    %cs:RB(DISK_BUSY)
+        push    %bp
+        mov     %sp, %bp
+        push    %ax
+        mov     2(%bp), %ax             # the flags the handler returned
+        mov     %ax, 8(%bp)             # over the caller's in the return frame
+        pop     %ax
+        pop     %bp
+        add     $2, %sp                 # drop the copy; IRET takes the flags from the frame
+        iret
+
+# INT 28h, which DOS raises while it waits for console input; DOS functions
+# are usable from here whatever the busy byte says.
+        .globl  idle_hook
+idle_hook:
+        pushf
+        lcall   *%cs:RB(OLD_IDLE_VECTOR)
+        push    %bp
+        mov     %sp, %bp
+        push    %ax
+        pushf
+        pop     %ax
+        mov     %ax, 6(%bp)             # the handler's flags into the return frame
+        pop     %ax
+        pop     %bp
+        cli
+        cmpb    $0, %cs:RB(POPUP_REQUESTED)
+        je      9f
+        call    may_not_pop_up_here
+        je      9f
+        movb    $0, %cs:RB(POPUP_REQUESTED)
+        call    pop_up
+9:      iret
+
+# INT 24h during a pop-up. "Fail" lets the open or read report its error;
+# DOS 2 has no "fail", and there "ignore" is the only answer that neither
+# retries for ever nor ends the foreground program.
+        .globl  critical_error_hook
+critical_error_hook:
+        sti
+        mov     $3, %al
+        cmpb    $3, %cs:RB(DOS_MAJOR_VERSION)
+        jae     1f
+        mov     $0, %al
+1:      iret
+
+# INT 23h during a pop-up: a Ctrl+C or Ctrl+Break seen by DOS is ignored,
+# so it neither runs the foreground program's handler nor ends it.
+        .globl  break_hook
+break_hook:
+        iret

@@ -1,0 +1,132 @@
+# The pop-up entry: from a hook, onto the resident stack with private DOS
+# state, into the browser, and back with the interrupted program untouched.
+#include "resident/resident_layout.h"
+#define RB(field) resident_block + RB_##field
+
+        .code16
+        .text
+
+dos = 0x21
+get_dta = 0x2F
+set_dta = 0x1A
+get_vector = 0x35
+set_vector = 0x25
+critical_error_vector = 0x24
+break_vector = 0x23
+
+# Called by the timer and idle hooks with interrupts disabled and the request
+# taken; returns with every register, FS and GS included, as on entry. The
+# compiled browser uses 32-bit registers, so all of them are kept, and the
+# upper half of ESP too, which the stack switch would lose.
+        .globl  pop_up
+pop_up:
+        movb    $1, %cs:RB(POPUP_ACTIVE)
+        sti
+        pushal
+        push    %ds
+        push    %es
+        push    %fs
+        push    %gs
+        mov     %esp, %eax
+        shr     $16, %eax
+        push    %ax
+        mov     %cs, %ax
+        mov     %ax, %ds
+        mov     %ax, %es
+        # Only the 80-column text modes; any other leaves the request used up.
+        mov     $0x0F, %ah
+        push    %bp
+        int     $0x10
+        pop     %bp
+        cmp     $2, %al
+        je      1f
+        cmp     $3, %al
+        je      1f
+        cmp     $7, %al
+        jne     2f
+1:      call    enter_dos_context
+        cli
+        mov     %ss, RB(INTERRUPTED_STACK)
+        mov     %sp, RB(INTERRUPTED_STACK) + 2
+        mov     RB(RESIDENT_STACK), %ss
+        mov     RB(RESIDENT_STACK) + 2, %sp
+        pop     %ds                     # the program's data segment, kept there by installation
+        sti
+        # Compiled code addresses through ESP and EBP: their upper halves must be 0.
+        movzwl  %sp, %esp
+        xorl    %ebp, %ebp
+        cld
+        calll   browse_help
+        push    %ds
+        mov     %cs, %ax
+        mov     %ax, %ds
+        cli
+        mov     %ss, RB(RESIDENT_STACK)
+        mov     %sp, RB(RESIDENT_STACK) + 2
+        mov     RB(INTERRUPTED_STACK), %ss
+        mov     RB(INTERRUPTED_STACK) + 2, %sp
+        sti
+        call    leave_dos_context
+2:      movb    $0, %cs:RB(POPUP_ACTIVE)
+        pop     %ax
+        shl     $16, %eax
+        mov     %sp, %ax
+        mov     %eax, %esp
+        pop     %gs
+        pop     %fs
+        pop     %es
+        pop     %ds
+        popal
+        ret
+
+# The pop-up's own transfer area, critical-error handler and break handler
+# in place of the interrupted program's. DS = CS on the interrupted stack;
+# changes AX, BX, DX, ES.
+enter_dos_context:
+        mov     $get_dta, %ah
+        int     $dos
+        mov     %es, RB(SAVED_DTA)
+        mov     %bx, RB(SAVED_DTA) + 2
+        mov     $set_dta, %ah
+        mov     RB(PRIVATE_DTA), %dx
+        int     $dos
+        mov     $(get_vector << 8 | critical_error_vector), %ax
+        int     $dos
+        mov     %es, RB(SAVED_CRITICAL_ERROR_VECTOR)
+        mov     %bx, RB(SAVED_CRITICAL_ERROR_VECTOR) + 2
+        mov     $(set_vector << 8 | critical_error_vector), %ax
+        mov     $critical_error_hook, %dx
+        int     $dos
+        mov     $(get_vector << 8 | break_vector), %ax
+        int     $dos
+        mov     %es, RB(SAVED_BREAK_VECTOR)
+        mov     %bx, RB(SAVED_BREAK_VECTOR) + 2
+        mov     $(set_vector << 8 | break_vector), %ax
+        mov     $break_hook, %dx
+        int     $dos
+        push    %cs
+        pop     %es
+        ret
+
+# Gives the interrupted program its handlers and transfer area back.
+# DS = CS on the interrupted stack; changes AX, DX.
+leave_dos_context:
+        mov     $(set_vector << 8 | critical_error_vector), %ax
+        mov     RB(SAVED_CRITICAL_ERROR_VECTOR) + 2, %dx
+        push    %ds
+        mov     RB(SAVED_CRITICAL_ERROR_VECTOR), %ds
+        int     $dos
+        pop     %ds
+        mov     $(set_vector << 8 | break_vector), %ax
+        mov     RB(SAVED_BREAK_VECTOR) + 2, %dx
+        push    %ds
+        mov     RB(SAVED_BREAK_VECTOR), %ds
+        int     $dos
+        pop     %ds
+        mov     $set_dta, %ah
+        mov     RB(SAVED_DTA) + 2, %dx
+        push    %ds
+        mov     RB(SAVED_DTA), %ds
+        int     $dos
+        pop     %ds
+        ret
