@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The main job: builds TOPICPOP.COM if needed and starts DOSBox with the sample
+# help library mounted and TopicPop already resident. Press Ctrl+/ there.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+source "$top/scripts/packages.sh"
+need_packages "${build_packages[@]}" dosbox
+
+build="${BUILD_DIR:-$top/build}"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null
+cmake --build "$build" --target topicpop_com
+
+if [ -z "${DISPLAY:-}" ]; then
+    cat >&2 <<'MSG'
+There is no display (DISPLAY is not set), so DOSBox has no window to open.
+Run this from a desktop session, or over ssh -X; to look at it on a machine
+without a screen, start a virtual one first, for example:
+    Xvfb :5 -screen 0 1024x768x24 & DISPLAY=:5 scripts/run.sh
+MSG
+    exit 1
+fi
+
+drive="$(mktemp -d)"
+trap 'rm -rf "$drive"' EXIT
+cp "$build/TOPICPOP.COM" "$drive/"
+mkdir "$drive/HELP"
+cp "$top"/samples/* "$drive/HELP/"
+cat >"$drive/dosbox.conf" <<CONF
+[sdl]
+output=surface
+[cpu]
+cycles=max
+[autoexec]
+mount c "$drive"
+c:
+TOPICPOP C:\HELP
+echo.
+echo TopicPop is resident over the sample library: press Ctrl+/ to pop it up.
+CONF
+dosbox -conf "$drive/dosbox.conf"
