@@ -1,12 +1,121 @@
-// Placeholder until the line reader is built.
+// Help files: opening by name in the help directory, text lines read
+// straight into the caller's buffer, positions, and tab expansion.
 #include "helpfiles/line_reader.h"
+
+#include <cstring>
+
+#include "browser/open_failure.h"
+#include "platform/platform.h"
 
 uint16_t unread_count = 0;
 
-uint16_t open_help_file(const char*) { return 0; }
-uint16_t dos_open_read(const char*) { return 0; }
-char* read_line(char*, uint16_t, uint16_t) { return nullptr; }
-uint16_t dos_seek(uint16_t, int32_t, uint8_t) { return 0; }
-int32_t logical_tell(uint16_t) { return 0; }
-uint16_t dos_close(uint16_t) { return 0; }
-void expand_tabs(char* destination, const char*, uint16_t) { *destination = 0; }
+namespace {
+
+constexpr char line_feed = 0x0A;
+constexpr char carriage_return = 0x0D;
+constexpr char end_of_file_mark = 0x1A;  // what DOS editors put behind the last line end
+constexpr uint16_t tab_stop = 8;
+
+// Whether the last line returned ended at an LF. Only needed when that LF was
+// the last byte of its read, so that nothing pending says so: the next read
+// then starts right behind a line end rather than inside a split line.
+bool behind_line_end = false;
+
+bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
+
+// At most 12 characters and none of them the mark of a cut name.
+bool is_openable_name(const char* name) {
+    uint16_t length = 0;
+    for (; name[length]; ++length)
+        if (name[length] == cut_name_mark) return false;
+    return length < file_name_size;
+}
+
+}  // namespace
+
+void store_file_name(char* destination, const char* name) {
+    uint16_t length = 0;
+    while (name[length] && length < file_name_size) ++length;
+    if (length < file_name_size) {
+        memcpy(destination, name, length + 1);
+        return;
+    }
+    memcpy(destination, name, file_name_size - 2);
+    destination[file_name_size - 2] = cut_name_mark;
+    destination[file_name_size - 1] = '\0';
+}
+
+uint16_t open_help_file(const char* name) {
+    // DOS would quietly shorten a long name into some other file's name, so
+    // such a name is never offered to it; help_path keeps what fits of it.
+    uint16_t room = uint16_t(help_path_size - 1 - file_slot);
+    uint16_t length = 0;
+    while (name[length] && length < room) ++length;
+    memcpy(help_path + file_slot, name, length);
+    help_path[file_slot + length] = '\0';
+    uint16_t handle = is_openable_name(name) ? dos_open_read(help_path) : 0;
+    if (handle == 0) report_open_failure();
+    return handle;
+}
+
+uint16_t dos_open_read(const char* path) {
+    unread_count = 0;
+    behind_line_end = false;
+    dos_result r = dos_open_file(path, dos_read_access);
+    return r.carry ? 0 : r.ax;
+}
+
+char* read_line(char* buffer, uint16_t length, uint16_t handle) {
+    bool at_line_start = behind_line_end;
+    if (unread_count != 0) {
+        dos_seek(handle, -int32_t(unread_count), dos_from_current);
+        unread_count = 0;
+    }
+    behind_line_end = false;
+    dos_result r = dos_read_file(handle, buffer, length);
+    uint16_t n = r.ax;
+    if (r.carry || n == 0) return nullptr;
+    // A read that brings fewer bytes than asked has reached the end of the
+    // file, so a lone 1Ah here is the file's last byte.
+    if (at_line_start && n == 1 && n < length && buffer[0] == end_of_file_mark) return nullptr;
+
+    uint16_t end = 0;
+    while (end < n && buffer[end] != line_feed) ++end;
+    if (end < n) {
+        unread_count = uint16_t(n - end - 1);
+        behind_line_end = true;
+        if (end > 0 && buffer[end - 1] == carriage_return) --end;
+    }
+    buffer[end] = line_feed;
+    buffer[end + 1] = '\0';
+    return buffer;
+}
+
+uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin) {
+    dos_result r = dos_move_file_pointer(handle, origin, offset);
+    return r.carry ? r.ax : 0;
+}
+
+int32_t logical_tell(uint16_t handle) {
+    dos_result r = dos_move_file_pointer(handle, dos_from_current, 0);
+    if (r.carry) return -1;
+    return int32_t(((uint32_t(r.dx) << 16) | r.ax) - unread_count);
+}
+
+uint16_t dos_close(uint16_t handle) {
+    dos_close_file(handle);
+    return 0;
+}
+
+void expand_tabs(char* destination, const char* source, uint16_t width) {
+    uint16_t column = 0;
+    for (; *source && column < width; ++source) {
+        if (is_tab(*source)) {
+            do destination[column++] = ' ';
+            while (column % tab_stop != 0 && column < width);
+        } else {
+            destination[column++] = *source;
+        }
+    }
+    destination[column] = '\0';
+}

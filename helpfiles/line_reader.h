@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "startup/help_path.h"
+
 // Bytes the last read_line took beyond its line; given back by the next.
 extern uint16_t unread_count;
 
@@ -20,3 +22,10 @@ int32_t logical_tell(uint16_t handle);
 uint16_t dos_close(uint16_t handle);
 // destination holds width + 1 bytes.
 void expand_tabs(char* destination, const char* source, uint16_t width);
+
+// Ends a name that does not fit a file_name field; DOS names cannot hold it,
+// so open_help_file refuses any name that does and reports it.
+constexpr char cut_name_mark = '>';
+// Copies name into a file_name field: whole when it has at most 12
+// characters, otherwise its first 11 and cut_name_mark.
+void store_file_name(char* destination, const char* name);
