@@ -1,5 +1,14 @@
-// Placeholder until key input is built.
+// Key input: polling, so other resident programs get the idle interrupt
+// while the window waits.
 #include "browser/key_input.h"
 
-uint16_t wait_key() { return 0; }
-void flush_keys() {}
+#include "platform/platform.h"
+
+uint16_t wait_key() {
+    while (!key_waiting()) dos_idle();
+    return read_key();
+}
+
+void flush_keys() {
+    while (key_waiting()) read_key();
+}

@@ -1,6 +1,44 @@
-// Placeholder until the open-failure report is built.
+// The error box for a help file that cannot be opened, and the jump back to
+// the browser's recovery point.
 #include "browser/open_failure.h"
+
+#include <cstring>
+
+#include "browser/key_input.h"
+#include "screen/screen.h"
+#include "screen/window.h"
+#include "startup/help_path.h"
 
 recovery_point_buffer recovery_point;
 
-void report_open_failure() { __builtin_longjmp(recovery_point, 1); }
+namespace {
+
+constexpr int box_top = 8, box_left = 11, box_bottom = 14, box_right = 69;
+constexpr int path_row = 11, path_column = 19;
+// Columns from the path's start to the frame; a longer path would run over
+// the frame onto cells that closing the window does not restore.
+constexpr uint16_t path_room = box_right - path_column;
+constexpr char shortened_mark[] = "...";
+
+void put_path() {
+    uint16_t length = uint16_t(strlen(help_path));
+    if (length <= path_room) {
+        put_text(path_row, path_column, help_path);
+        return;
+    }
+    constexpr uint16_t mark_length = sizeof shortened_mark - 1;
+    put_text(path_row, path_column, shortened_mark);
+    put_text(path_row, path_column + mark_length, help_path + length - (path_room - mark_length));
+}
+
+}  // namespace
+
+void report_open_failure() {
+    open_window(box_top, box_left, box_bottom, box_right);
+    put_text(9, 17, "ERROR - Can't open file:");
+    put_path();
+    put_text(13, 17, "Strike any key to continue.");
+    wait_key();
+    close_window();
+    __builtin_longjmp(recovery_point, 1);
+}

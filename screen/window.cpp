@@ -1,16 +1,113 @@
-// Placeholder until the window is built.
+// The pop-up window: save, clear, frame and banner on open; restore on close.
 #include "screen/window.h"
+
+#include "platform/platform.h"
+#include "resident/resident_block.h"
+#include "screen/screen.h"
+#include "startup/sign_on.h"
 
 uint16_t window_open = 0;
 uint16_t window_top = 0, window_left = 0, window_bottom = 0, window_right = 0;
 uint16_t window_cursor = 0;
 uint8_t window_save[window_save_bytes];
 
-void open_window(int, int, int, int) {}
-void close_window() {}
-void draw_hline(int, int, int) {}
-void draw_vline(int, int, int) {}
-void draw_box(int, int, int, int) {}
-void save_region(uint8_t*, int, int, int, int) {}
-void hide_cursor() {}
-void restore_cursor() {}
+namespace {
+
+constexpr char top_left_corner = char(0xC9);
+constexpr char top_right_corner = char(0xBB);
+constexpr char bottom_left_corner = char(0xC8);
+constexpr char bottom_right_corner = char(0xBC);
+constexpr char horizontal_line = char(0xCD);
+constexpr char vertical_line = char(0xBA);
+constexpr int banner_indent = 6;
+constexpr uint16_t hidden_cursor_shape = 0x2000;
+
+struct cursor_state {
+    uint16_t position;
+    uint16_t shape;
+};
+
+cursor_state read_cursor() {
+    video_registers r = video_call({0x0300, 0, 0, 0});
+    return {r.dx, r.cx};
+}
+
+void set_cursor_shape(uint16_t shape) { video_call({0x0100, 0, shape, 0}); }
+
+}  // namespace
+
+void open_window(int top, int left, int bottom, int right) {
+    if (window_open) return;
+    int width = right - left + 1, height = bottom - top + 1;
+    // A rectangle the save area cannot hold would be lost on close.
+    if (top < 0 || left < 0 || bottom >= screen_row_count || right >= screen_column_count || width < 1 ||
+        height < 1 || width * height * 2 > window_save_bytes)
+        return;
+    window_cursor = read_cursor().position;
+    window_top = uint16_t(top);
+    window_left = uint16_t(left);
+    window_bottom = uint16_t(bottom);
+    window_right = uint16_t(right);
+    save_region(window_save, top, left, bottom, right);
+    clear_region(top, left, bottom, right);
+    draw_box(top, left, bottom, right);
+    put_text(bottom, left + banner_indent, product_banner);
+    window_open = 1;
+}
+
+void save_region(uint8_t* area, int top, int left, int bottom, int right) {
+    uint16_t row_bytes = uint16_t((right - left + 1) * 2);
+    for (int row = top; row <= bottom; ++row, area += row_bytes)
+        copy_from_far(area, video_segment, cell_offset(row, left), row_bytes);
+}
+
+void draw_box(int top, int left, int bottom, int right) {
+    set_cursor(top, left);
+    tty_char(top_left_corner);
+    set_cursor(bottom, left);
+    tty_char(bottom_left_corner);
+    set_cursor(top, right);
+    tty_char(top_right_corner);
+    set_cursor(bottom, right);
+    tty_char(bottom_right_corner);
+    draw_hline(top, left + 1, right - 1);
+    draw_hline(bottom, left + 1, right - 1);
+    draw_vline(left, top + 1, bottom - 1);
+    draw_vline(right, top + 1, bottom - 1);
+}
+
+void draw_hline(int row, int first, int last) {
+    if (last < first) return;
+    set_cursor(row, first);
+    for (int column = first; column <= last; ++column) tty_char(horizontal_line);
+}
+
+void draw_vline(int column, int first, int last) {
+    for (int row = first; row <= last; ++row) {
+        set_cursor(row, column);
+        tty_char(vertical_line);
+    }
+}
+
+void close_window() {
+    if (!window_open) return;
+    uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
+    set_cursor(window_top, window_left);
+    const uint8_t* saved = window_save;
+    for (int row = window_top; row <= window_bottom; ++row, saved += row_bytes)
+        copy_to_far(video_segment, cell_offset(row, window_left), saved, row_bytes);
+    set_cursor(window_cursor);
+    window_open = 0;
+}
+
+void hide_cursor() {
+    cursor_state cursor = read_cursor();
+    resident_block.saved_cursor_position = cursor.position;
+    resident_block.saved_cursor_shape = cursor.shape;
+    set_cursor_shape(hidden_cursor_shape);
+}
+
+void restore_cursor() {
+    set_cursor_shape(resident_block.saved_cursor_shape);
+    set_cursor(resident_block.saved_cursor_position);
+}

@@ -60,6 +60,7 @@ void pc_model::reset() {
     idle_interrupts = 0;
     dos_calls.fill(0);
     key_reads_on_empty = 0;
+    teletype_log.clear();
     on_idle = nullptr;
     idle_since_key = 0;
     starved = false;

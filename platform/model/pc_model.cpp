@@ -77,6 +77,7 @@ void pc_model::scroll_up(int top, int left, int bottom, int right, int lines, ui
 }
 
 void pc_model::teletype(uint8_t character) {
+    teletype_log.push_back({character, cursor_position});
     int row = cursor_row(), column = cursor_column();
     switch (character) {
     case 0x07: return;  // the bell shows nothing
