@@ -78,10 +78,10 @@ void dos_close_file(uint16_t handle) {
 
 uint8_t peek_far(uint16_t segment, uint16_t offset) {
     uint8_t value;
-    asm volatile("push %%fs\n\t"
+    asm volatile("pushw %%fs\n\t"
                  "mov %w1, %%fs\n\t"
                  "movb %%fs:(%2), %0\n\t"
-                 "pop %%fs"
+                 "popw %%fs"
                  : "=q"(value)
                  : "r"(segment), "r"(uint32_t(offset))
                  : "memory");
@@ -89,10 +89,10 @@ uint8_t peek_far(uint16_t segment, uint16_t offset) {
 }
 
 void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
-    asm volatile("push %%fs\n\t"
+    asm volatile("pushw %%fs\n\t"
                  "mov %w0, %%fs\n\t"
                  "movb %2, %%fs:(%1)\n\t"
-                 "pop %%fs"
+                 "popw %%fs"
                  :
                  : "r"(segment), "r"(uint32_t(offset)), "q"(value)
                  : "memory");
@@ -100,10 +100,10 @@ void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
 
 void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_t count) {
     uint32_t si = offset, di = offset_of(destination), cx = count;
-    asm volatile("push %%ds\n\t"
+    asm volatile("pushw %%ds\n\t"
                  "mov %w3, %%ds\n\t"
                  "rep movsb\n\t"
-                 "pop %%ds"
+                 "popw %%ds"
                  : "+S"(si), "+D"(di), "+c"(cx)
                  : "r"(segment)
                  : "memory");
@@ -111,10 +111,10 @@ void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_
 
 void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t count) {
     uint32_t si = offset_of(source), di = offset, cx = count;
-    asm volatile("push %%es\n\t"
+    asm volatile("pushw %%es\n\t"
                  "mov %w3, %%es\n\t"
                  "rep movsb\n\t"
-                 "pop %%es"
+                 "popw %%es"
                  : "+S"(si), "+D"(di), "+c"(cx)
                  : "r"(segment)
                  : "memory");
@@ -123,10 +123,10 @@ void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t
 far_address get_vector(uint8_t number) {
     far_address handler;
     uint16_t ax = uint16_t(0x3500 | number);
-    asm volatile("push %%es\n\t"
+    asm volatile("pushw %%es\n\t"
                  "int $0x21\n\t"
                  "mov %%es, %1\n\t"
-                 "pop %%es"
+                 "popw %%es"
                  : "+a"(ax), "=r"(handler.segment), "=b"(handler.offset)
                  :
                  : "cc", "memory");
@@ -135,10 +135,10 @@ far_address get_vector(uint8_t number) {
 
 void set_vector(uint8_t number, far_address handler) {
     uint16_t ax = uint16_t(0x2500 | number);
-    asm volatile("push %%ds\n\t"
+    asm volatile("pushw %%ds\n\t"
                  "mov %w1, %%ds\n\t"
                  "int $0x21\n\t"
-                 "pop %%ds"
+                 "popw %%ds"
                  : "+a"(ax)
                  : "r"(handler.segment), "d"(handler.offset)
                  : "cc", "memory");
