@@ -32,7 +32,8 @@ set(TOPICPOP_COM ${CMAKE_BINARY_DIR}/TOPICPOP.COM)
 
 add_custom_command(
     OUTPUT ${TOPICPOP_COM}
-    COMMAND ld -m elf_i386 -T ${DOS_LINKER_SCRIPT} -o ${TOPICPOP_ELF}
+    # One segment that is code, data and stack at once, as a .COM is.
+    COMMAND ld -m elf_i386 -z noexecstack --no-warn-rwx-segments -T ${DOS_LINKER_SCRIPT} -o ${TOPICPOP_ELF}
             $<TARGET_OBJECTS:topicpop_dos_objects>
     COMMAND objcopy -O binary ${TOPICPOP_ELF} ${TOPICPOP_COM}
     COMMAND ${CMAKE_COMMAND} -DFILE=${TOPICPOP_COM} -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
