@@ -16,9 +16,9 @@ constexpr char carriage_return = 0x0D;
 constexpr char end_of_file_mark = 0x1A;  // what DOS editors put behind the last line end
 constexpr uint16_t tab_stop = 8;
 
-// Whether the last line returned ended at an LF. Only needed when that LF was
-// the last byte of its read, so that nothing pending says so: the next read
-// then starts right behind a line end rather than inside a split line.
+// Whether the last line read ended at an LF, so that the next read knows it
+// starts behind a line end and not inside a split line; a pending count
+// cannot tell when the LF was the last byte of its read.
 bool behind_line_end = false;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
