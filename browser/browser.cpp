@@ -16,8 +16,6 @@
 char page_title[page_title_size];
 uint16_t viewing_page = 0;
 uint16_t at_main_menu = 0;
-// Stays 1 until the main menu has loaded, so a failure that comes back while
-// it is still 1 was the reset's own.
 uint16_t first_activation = 1;
 
 namespace {
@@ -48,6 +46,10 @@ constexpr char page_up_mark[] = "-PgUp-";
 // the description.
 constexpr uint16_t label_description_offset = 5;
 
+// 1 while the reset to the main menu runs: a failure that comes back then
+// was mainhelp.mnu itself, and another reset would only fail again.
+uint16_t resetting_to_main_menu = 0;
+
 bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
 
 // The text after the first "." is exactly "mnu"; INDEX.MNU and a.b.mnu are
@@ -70,12 +72,14 @@ void build_page_title(const char* label) {
 }
 
 void reset_to_main_menu() {
+    first_activation = 0;
+    resetting_to_main_menu = 1;
     strcpy(main_menu_name, main_menu_file);
     strcpy(current_name, main_menu_file);
     at_main_menu = 1;
     viewing_page = 0;
     open_topic(main_menu_name);
-    first_activation = 0;
+    resetting_to_main_menu = 0;
 }
 
 void choose_item(uint16_t item) {
@@ -137,9 +141,11 @@ void browse_help() {
     hide_cursor();
     select_video_segment();
     bool came_back = __builtin_setjmp(recovery_point) != 0;
-    if (came_back && first_activation) {
-        // mainhelp.mnu itself cannot be opened: the key that dismissed the
-        // box ends the pop-up, and the next one tries the reset again.
+    if (came_back && resetting_to_main_menu) {
+        // The key that dismissed the box ends the pop-up; the next pop-up
+        // tries the reset again.
+        resetting_to_main_menu = 0;
+        first_activation = 1;
         leave();
         return;
     }
