@@ -95,7 +95,7 @@ void choose_item(uint16_t item) {
     open_topic(current_name);
 }
 
-// Returns 0 when the user leaves with Esc.
+// False once the user leaves with Esc.
 bool menu_pass() {
     if (!screen_valid) draw_menu();
     uint16_t code = get_command_key(menu_mode);
@@ -110,7 +110,7 @@ bool menu_pass() {
     return true;
 }
 
-// Returns 0 when the user leaves with Esc.
+// False once the user leaves with Esc.
 bool page_pass() {
     open_window(page_top, page_left, page_bottom, page_right);
     if (!screen_valid) draw_page();
