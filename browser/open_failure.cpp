@@ -14,7 +14,8 @@ recovery_point_buffer recovery_point;
 namespace {
 
 constexpr int box_top = 8, box_left = 11, box_bottom = 14, box_right = 69;
-constexpr int path_row = 11, path_column = 19;
+constexpr int first_line_row = 9, path_row = 11, last_line_row = 13;
+constexpr int line_column = 17, path_column = 19;
 // Columns from the path's start to the frame; a longer path would run over
 // the frame onto cells that closing the window does not restore.
 constexpr uint16_t path_room = box_right - path_column;
@@ -35,9 +36,9 @@ void put_path() {
 
 void report_open_failure() {
     open_window(box_top, box_left, box_bottom, box_right);
-    put_text(9, 17, "ERROR - Can't open file:");
+    put_text(first_line_row, line_column, "ERROR - Can't open file:");
     put_path();
-    put_text(13, 17, "Strike any key to continue.");
+    put_text(last_line_row, line_column, "Strike any key to continue.");
     wait_key();
     close_window();
     __builtin_longjmp(recovery_point, 1);

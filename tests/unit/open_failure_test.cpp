@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "browser/open_failure.h"
 #include "platform/model/host_pc.h"
@@ -22,11 +23,13 @@ protected:
         select_video_segment();
     }
 
-    // Runs the report; true when control arrived at the recovery point.
+    // Runs the report, dismissing the box with Esc from the first idle
+    // interrupt; true when control arrived at the recovery point.
     bool report(const std::string& path) {
         std::strcpy(help_path, path.c_str());
+        shown.clear();
         host_pc.on_idle = [this](pc_model& pc) {
-            while_waiting = {pc.row_text(9), pc.row_text(11), pc.row_text(13), pc.attr_at(11, 19)};
+            capture();
             pc.type_key(0x011B);
         };
         if (__builtin_setjmp(recovery_point) == 0) {
@@ -36,43 +39,77 @@ protected:
         return true;
     }
 
-    struct {
-        std::string row9, row11, row13;
-        uint8_t path_attribute;
-    } while_waiting;
+    void capture() {
+        shown.clear();
+        for (int r = 0; r < screen_rows; ++r) shown.push_back(host_pc.row_text(r));
+        path_attribute = host_pc.attr_at(11, 19);
+    }
+
+    // The screen while the report waited for its key.
+    std::vector<std::string> shown;
+    uint8_t path_attribute = 0;
 };
+
+const std::string dots(80, '.');
 
 }  // namespace
 
 TEST_F(OpenFailureTest, BoxAloneShowsThePathAndRestoresTheScreen) {
     ASSERT_TRUE(report("C:\\HELP\\intro.txt"));
-    EXPECT_EQ(while_waiting.row9.substr(11, 59),
+    ASSERT_EQ(shown.size(), 25u);
+    EXPECT_EQ(shown[8].substr(11, 59), "\xC9" + std::string(57, '\xCD') + "\xBB");
+    EXPECT_EQ(shown[9].substr(11, 59),
               "\xBA" + std::string(5, ' ') + "ERROR - Can't open file:" + std::string(28, ' ') + "\xBA");
-    EXPECT_EQ(while_waiting.row9.substr(17, 24), "ERROR - Can't open file:");
-    EXPECT_EQ(while_waiting.row11.substr(19, 17), "C:\\HELP\\intro.txt");
-    EXPECT_EQ(while_waiting.row13.substr(17, 27), "Strike any key to continue.");
-    EXPECT_EQ(while_waiting.path_attribute, 0x2F);
+    EXPECT_EQ(shown[11].substr(19, 17), "C:\\HELP\\intro.txt");
+    EXPECT_EQ(shown[13].substr(17, 27), "Strike any key to continue.");
+    EXPECT_EQ(path_attribute, 0x2F);
+    for (int r : {7, 15}) EXPECT_EQ(shown[r], dots);
+    EXPECT_EQ(shown[11].substr(0, 11), std::string(11, '.'));
     EXPECT_EQ(window_open, 0);
-    for (int r = 0; r < screen_rows; ++r) ASSERT_EQ(host_pc.row_text(r), std::string(80, '.'));
+    for (int r = 0; r < screen_rows; ++r) ASSERT_EQ(host_pc.row_text(r), dots);
 }
 
 TEST_F(OpenFailureTest, TextsGoIntoAWindowAlreadyOpen) {
     open_window(5, 10, 14, 70);
     put_text(7, 12, "F1  - Introduction");
     ASSERT_TRUE(report("\\mainhelp.mnu"));
-    EXPECT_EQ(while_waiting.row11.substr(10, 61), "\xBA" + std::string(8, ' ') + "\\mainhelp.mnu" +
-                                                       std::string(38, ' ') + "\xBA");
+    ASSERT_EQ(shown.size(), 25u);
+    EXPECT_EQ(shown[5][10], '\xC9');  // the menu window's frame, not the box's
+    EXPECT_EQ(shown[7].substr(12, 18), "F1  - Introduction");
+    EXPECT_EQ(shown[9].substr(17, 24), "ERROR - Can't open file:");
+    EXPECT_EQ(shown[11].substr(10, 61),
+              "\xBA" + std::string(8, ' ') + "\\mainhelp.mnu" + std::string(38, ' ') + "\xBA");
     EXPECT_EQ(window_open, 0);
-    EXPECT_EQ(host_pc.row_text(7), std::string(80, '.'));
+    for (int r = 0; r < screen_rows; ++r) ASSERT_EQ(host_pc.row_text(r), dots);
 }
 
-TEST_F(OpenFailureTest, LongPathIsShortenedInsideTheBox) {
-    std::string directory = "C:\\" + std::string(60, 'D') + "\\";
-    std::string path = directory + "abcdefgh.txt";
-    ASSERT_TRUE(report(path));
-    std::string shown = while_waiting.row11.substr(19, 50);
-    EXPECT_EQ(shown, "..." + path.substr(path.size() - 47));
-    EXPECT_EQ(while_waiting.row11.substr(69, 1), "\xBA");
-    EXPECT_EQ(while_waiting.row11.substr(70), std::string(10, '.'));
-    EXPECT_STREQ(help_path, path.c_str());  // the path itself is left whole
+TEST_F(OpenFailureTest, KeyTypedAheadDismissesTheBoxAtOnce) {
+    host_pc.type_key(0x3B00);
+    std::strcpy(help_path, "C:\\HELP\\intro.txt");
+    bool came_back = false;
+    if (__builtin_setjmp(recovery_point) == 0)
+        report_open_failure();
+    else
+        came_back = true;
+    EXPECT_TRUE(came_back);
+    EXPECT_EQ(host_pc.idle_interrupts, 0u);
+    EXPECT_TRUE(host_pc.key_buffer.empty());
+    EXPECT_EQ(window_open, 0);
+}
+
+TEST_F(OpenFailureTest, PathIsShortenedOnlyWhenItWouldReachTheFrame) {
+    struct {
+        size_t length;
+        bool shortened;
+    } cases[] = {{50, false}, {51, true}, {85, true}};
+    for (auto c : cases) {
+        SetUp();
+        std::string path = "C:\\" + std::string(c.length - 16, 'D') + "\\abcdefgh.txt";
+        ASSERT_EQ(path.size(), c.length);
+        ASSERT_TRUE(report(path));
+        std::string expected = c.shortened ? "..." + path.substr(path.size() - 47) : path;
+        EXPECT_EQ(shown[11].substr(19, 50), expected) << c.length;
+        EXPECT_EQ(shown[11].substr(69), "\xBA" + std::string(10, '.')) << c.length;
+        EXPECT_STREQ(help_path, path.c_str());  // the path itself is left whole
+    }
 }

@@ -7,6 +7,7 @@
 #include "resident/resident_block.h"
 #include "screen/screen.h"
 #include "screen/window.h"
+#include "startup/sign_on.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ TEST_F(ScreenTest, PutTextStoresCharactersOnlyAndDropsOneLineFeed) {
     put_text(5, 0, "\t\r");
     EXPECT_EQ(host_pc.row_text(5, 0, 1), "\t\r");
     EXPECT_EQ(host_pc.cursor_position, 0x0102);
+    uint32_t writes = host_pc.screen_writes;
+    put_text(6, 0, "");
+    put_text(6, 0, "\n");
+    EXPECT_EQ(host_pc.screen_writes, writes);
 }
 
 TEST_F(ScreenTest, PutTextWrapsRowsAndStopsAtTheLastCell) {
@@ -112,8 +117,7 @@ TEST_F(ScreenTest, WindowFrameBannerAndAttribute) {
         EXPECT_EQ(host_pc.char_at(w.top, w.right), 0xBB);
         EXPECT_EQ(host_pc.char_at(w.bottom, w.left), 0xC8);
         EXPECT_EQ(host_pc.char_at(w.bottom, w.right), 0xBC);
-        EXPECT_EQ(host_pc.row_text(w.bottom, w.banner_first, w.banner_first + 49),
-                  " TopicPop, pop-up help for whatever program runs. ");
+        EXPECT_EQ(host_pc.row_text(w.bottom, w.banner_first, w.banner_first + 49), product_banner);
         for (int c = w.left + 1; c < w.right; ++c) {
             EXPECT_EQ(host_pc.char_at(w.top, c), 0xCD);
             if (c < w.banner_first || c >= w.banner_first + 50) EXPECT_EQ(host_pc.char_at(w.bottom, c), 0xCD) << c;
