@@ -37,7 +37,7 @@ void store_file_name(char* destination, const char* name) {
     uint16_t length = 0;
     while (name[length] && length < file_name_size) ++length;
     if (length < file_name_size) {
-        memcpy(destination, name, length + 1);
+        memmove(destination, name, length + 1);  // current_name may be stored onto itself
         return;
     }
     memcpy(destination, name, file_name_size - 2);

@@ -4,9 +4,12 @@
 #include "startup/command_tail.h"
 #include "startup/start_up.h"
 
+// Our segment is the program segment prefix's: its command tail, a length
+// byte and the text behind it, lies at 80h (placed by the linker script).
+extern "C" uint8_t psp_command_tail[128];
+
 namespace {
 
-constexpr uint16_t command_tail_length_offset = 0x80;
 constexpr uint8_t longest_command_tail = 126;  // the CR behind it ends the 128 bytes
 
 char program_name[] = "TOPICPOP";
@@ -14,11 +17,8 @@ char program_name[] = "TOPICPOP";
 }  // namespace
 
 int main() {
-    // Our segment is the program segment prefix's, so its bytes are plain memory.
-    auto* length = reinterpret_cast<uint8_t*>(command_tail_length_offset);
-    char* tail = reinterpret_cast<char*>(command_tail_length_offset + 1);
-    uint8_t tail_length = *length < longest_command_tail ? *length : longest_command_tail;
+    uint8_t length = psp_command_tail[0] < longest_command_tail ? psp_command_tail[0] : longest_command_tail;
     char* arguments[most_arguments + 1];
-    int count = split_command_tail(tail, tail_length, program_name, arguments);
+    int count = split_command_tail(reinterpret_cast<char*>(psp_command_tail + 1), length, program_name, arguments);
     return start_up(count, arguments);
 }

@@ -6,6 +6,7 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 STACK_BYTES = 2048;
+psp_command_tail = 0x80;
 
 SECTIONS
 {
