@@ -1,0 +1,67 @@
+# The emulated BIOS in F000h: a service stub for every vector and the real
+# handlers of the timer, keyboard and disk interrupts.
+#include "bios_layout.h"
+        .code16
+        .text
+
+        .org    BIOS_VECTOR_STUBS
+        .set    vector, 0
+        .rept   256
+        .byte   0xCD, vector    # int $vector: the service, done by the machine
+        iret                    # hands back the flags the service put in the frame
+        nop
+        .set    vector, vector + 1
+        .endr
+
+        .org    BIOS_SCAN_CODE_SERVICE
+        int     $0xFF
+        ret
+        .org    BIOS_RETURN_TRAP
+        int     $0xFF
+        .org    BIOS_SERVICES_END
+
+# IRQ 0. As the IBM BIOS: interrupts on, count the tick, the user tick, and
+# only then the end of interrupt. Keeps every register.
+        .org    BIOS_TIMER_HANDLER
+        sti
+        push    %ds
+        push    %ax
+        movw    $BDA_SEGMENT, %ax
+        movw    %ax, %ds
+        incw    BDA_TICK_COUNT
+        jnz     1f
+        incw    BDA_TICK_COUNT + 2
+1:      int     $0x1C
+        movb    $0x20, %al
+        outb    %al, $0x20
+        pop     %ax
+        pop     %ds
+        iret
+
+# IRQ 1: the byte at port 60h into the model's shift state and key buffer,
+# the acknowledge toggle of port 61h, then the end of interrupt. Keeps every
+# register.
+        .org    BIOS_KEYBOARD_HANDLER
+        sti
+        push    %ax
+        inb     $0x60, %al
+        call    BIOS_SCAN_CODE_SERVICE
+        inb     $0x61, %al
+        movb    %al, %ah
+        orb     $0x80, %al
+        outb    %al, $0x61
+        movb    %ah, %al
+        outb    %al, $0x61
+        cli
+        movb    $0x20, %al
+        outb    %al, $0x20
+        pop     %ax
+        iret
+
+# INT 13h: a disk call waits with interrupts enabled, so ticks and keys can
+# arrive inside it; the stub gives the result the test set.
+        .org    BIOS_DISK_HANDLER
+        sti
+        jmp     BIOS_VECTOR_STUBS + 0x13 * BIOS_STUB_SIZE
+
+        .org    BIOS_SIZE

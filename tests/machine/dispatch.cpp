@@ -1,0 +1,134 @@
+// Interrupt dispatch: an INT vectors through the table at 0000:0000, except
+// inside the BIOS stubs, where it is the service itself, done on the model.
+#include <cstdio>
+
+#include "tests/machine/bios_layout.h"
+#include "tests/machine/machine.h"
+
+namespace {
+
+constexpr uint16_t carry_flag = 0x0001, zero_flag = 0x0040;
+
+}  // namespace
+
+pc_registers pc_machine::read_registers() const {
+    pc_registers r;
+    r.ax = uint16_t(reg(UC_X86_REG_AX));
+    r.bx = uint16_t(reg(UC_X86_REG_BX));
+    r.cx = uint16_t(reg(UC_X86_REG_CX));
+    r.dx = uint16_t(reg(UC_X86_REG_DX));
+    r.si = uint16_t(reg(UC_X86_REG_SI));
+    r.di = uint16_t(reg(UC_X86_REG_DI));
+    r.bp = uint16_t(reg(UC_X86_REG_BP));
+    r.ds = uint16_t(reg(UC_X86_REG_DS));
+    r.es = uint16_t(reg(UC_X86_REG_ES));
+    return r;
+}
+
+// The 16-bit halves only: the upper halves stay as the program left them.
+void pc_machine::write_registers(const pc_registers& r) {
+    set_reg(UC_X86_REG_AX, r.ax);
+    set_reg(UC_X86_REG_BX, r.bx);
+    set_reg(UC_X86_REG_CX, r.cx);
+    set_reg(UC_X86_REG_DX, r.dx);
+    set_reg(UC_X86_REG_SI, r.si);
+    set_reg(UC_X86_REG_DI, r.di);
+    set_reg(UC_X86_REG_BP, r.bp);
+    set_reg(UC_X86_REG_DS, r.ds);
+    set_reg(UC_X86_REG_ES, r.es);
+}
+
+// Unicorn hands every INT, and every CPU exception, to this hook with IP
+// behind the instruction, and does not vector itself.
+void pc_machine::on_interrupt(uc_engine*, uint32_t number, void* self) {
+    static_cast<pc_machine*>(self)->software_interrupt(uint8_t(number));
+}
+
+void pc_machine::software_interrupt(uint8_t number) {
+    const uint32_t after = linear_ip();
+    const bool int_n = pc.read8(after - 2) == 0xCD && pc.read8(after - 1) == number;
+    const bool int3 = number == 3 && pc.read8(after - 1) == 0xCC;
+    if (!int_n && !int3) {
+        char text[64];
+        std::snprintf(text, sizeof text, "CPU exception %u near %04X:%04X", unsigned(number),
+                      reg(UC_X86_REG_CS), reg(UC_X86_REG_IP));
+        stop(text);
+        return;
+    }
+    const uint32_t bios = pc_model::linear(BIOS_SEGMENT, 0);
+    const uint32_t at = after - 2;
+    if (int_n && at >= bios && at < bios + BIOS_SERVICES_END) {
+        bios_service(uint16_t(at - bios));
+        return;
+    }
+    enter_interrupt(number);
+}
+
+void pc_machine::bios_service(uint16_t offset) {
+    if (offset < 256 * BIOS_STUB_SIZE) {
+        vector_service(uint8_t(offset / BIOS_STUB_SIZE));
+    } else if (offset == BIOS_SCAN_CODE_SERVICE) {
+        pc.keyboard_scan_code(uint8_t(reg(UC_X86_REG_AX)));
+    } else if (offset == BIOS_RETURN_TRAP && nesting > 0) {
+        nested_returned = true;
+        uc_emu_stop(uc());
+    } else {
+        stop("a jump into the BIOS service area");
+    }
+}
+
+// The stub was entered by an interrupt (or a far call with the flags pushed,
+// as hooks chain): its frame holds the caller's FLAGS, which the stub's IRET
+// hands back, so the carry and zero results go there.
+void pc_machine::vector_service(uint8_t vector) {
+    ++stub_calls[vector];
+    const uint32_t frame =
+        pc_model::linear(uint16_t(reg(UC_X86_REG_SS)), uint16_t(reg(UC_X86_REG_SP)));
+    uint16_t flags = pc.read16(frame + 4);
+    pc_registers r = read_registers();
+    r.carry = flags & carry_flag;
+    r.zero = flags & zero_flag;
+    switch (vector) {
+    case 0x10:
+        if (r.ah() == 0x0E) teletype.push_back(char(r.al()));
+        pc.video_service(r);
+        break;
+    case 0x11: pc.equipment_service(r); break;
+    case 0x13:
+        ++disk_calls;
+        if (on_disk_call) on_disk_call(*this);
+        r.set_ah(disk_result_ah);
+        r.carry = disk_result_carry;
+        break;
+    case 0x16: pc.keyboard_service(r); break;
+    case 0x20: end_program({true, false, 0, 0}); return;
+    case 0x21: {
+        const uint8_t function = r.ah();
+        pc.dos_service(r);
+        if (function == 0x4C) end_program({true, false, pc.exit_status, 0});
+        if (function == 0x31) end_program({true, true, pc.exit_status, pc.paragraphs_kept});
+        break;
+    }
+    case 0x24: r.set_al(uint8_t(dos_critical_error_answer)); break;
+    case 0x28: pc.idle_interrupt(); break;
+    default: return;  // a vector nothing serves: the stub only returns
+    }
+    write_registers(r);
+    flags = uint16_t((flags & ~(carry_flag | zero_flag)) | (r.carry ? carry_flag : 0) |
+                     (r.zero ? zero_flag : 0));
+    pc.write16(frame + 4, flags);
+}
+
+// The DOS model met a drive that is not ready. As DOS does, call the INT 24h
+// handler in place, for a read in the data area of drive C: with every
+// answer allowed, the error code "drive not ready" in DI and the device
+// header in BP:SI; its AL is the answer.
+critical_error_answer pc_machine::raise_critical_error() {
+    pc_registers r = read_registers();
+    r.ax = 0x3E02;
+    r.di = 0x0002;
+    r.bp = dos_data_segment;
+    r.si = device_header_offset;
+    uint8_t answer = uint8_t(call_interrupt_handler(pc.vector_segment(0x24), pc.vector_offset(0x24), r));
+    return answer <= 3 ? critical_error_answer(answer) : critical_error_answer::fail;
+}

@@ -1,0 +1,180 @@
+// A PC for the real TOPICPOP.COM: a 386 in real mode on the Unicorn CPU
+// emulator over the PC model's memory, with an emulated BIOS whose services
+// are the model's, an interrupt controller, timer and keyboard, and DOS
+// program loading.
+#pragma once
+
+#include <unicorn/unicorn.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/model/pc_model.h"
+#include "tests/machine/interrupt_controller.h"
+
+// Where things live in the machine's first megabyte, besides the IVT at 0,
+// the BIOS in F000h and the text buffers.
+constexpr uint16_t dos_data_segment = 0x0070;    // DOS's own data
+constexpr uint16_t dos_busy_byte_offset = 0x0321;
+constexpr uint16_t device_header_offset = 0x0040;  // shown to INT 24h handlers in BP:SI
+constexpr uint16_t environment_segment = 0x0100;
+constexpr uint16_t first_program_segment = 0x0200;
+constexpr uint16_t memory_top_segment = 0xA000;  // 640 KB
+
+// How a run ended.
+enum class stop_reason {
+    program_ended,      // INT 20h, INT 21h 4Ch or 31h
+    predicate,          // what run_until waited for came true
+    instruction_limit,  // the limit passed before either
+    halted,             // HLT with no interrupt to wake it
+    fault,              // the CPU could not go on; see fault_text
+};
+const char* to_string(stop_reason reason);
+
+// The end of the program that ran last.
+struct program_end {
+    bool ended = false;
+    bool kept_resident = false;  // INT 21h 31h
+    int status = -1;
+    uint16_t paragraphs_kept = 0;
+};
+
+class pc_machine {
+    struct engine_deleter {
+        void operator()(uc_engine* uc) const { uc_close(uc); }
+    };
+    struct model_deleter {
+        void operator()(pc_model* m) const;
+    };
+    // Page-aligned, as the CPU maps it.
+    std::unique_ptr<pc_model, model_deleter> model;
+    std::unique_ptr<uc_engine, engine_deleter> engine;
+
+public:
+    pc_machine();
+    ~pc_machine();
+    pc_machine(const pc_machine&) = delete;
+    pc_machine& operator=(const pc_machine&) = delete;
+
+    // The BIOS and DOS model. Its memory is the CPU's.
+    pc_model& pc;
+
+    // Loading, as DOS's EXEC does for a .COM: the program segment prefix
+    // with the command tail (given as DOS passes it, with its leading blank),
+    // the image at 100h, every segment register on the prefix, IP = 100h,
+    // SP = FFFEh on a zero word, the transfer address at prefix:80h.
+    // Returns the prefix's segment.
+    uint16_t load_com(std::span<const uint8_t> image, std::string_view tail, uint16_t psp_segment,
+                      std::string_view program_path = "C:\\PROGRAM.COM");
+    // At the first segment that no resident program keeps.
+    uint16_t load_com(std::span<const uint8_t> image, std::string_view tail = "");
+    uint16_t next_program_segment() const;
+    uint16_t program_segment() const { return current_psp; }
+
+    // Running. Pending interrupts are delivered between instructions while
+    // IF is set, as the controller allows. Each returns why it stopped.
+    stop_reason run(uint64_t instruction_limit);
+    stop_reason run_until(const std::function<bool()>& done, uint64_t instruction_limit);
+    stop_reason run_program(uint64_t instruction_limit = 10'000'000);  // to its end
+    uint64_t instructions = 0;  // executed since construction
+    uint64_t slice_instructions = 20'000;  // between looks at run_until's condition
+    std::string fault_text;
+
+    program_end ended;                // of the program that ran last
+    uint16_t resident_psp = 0;        // the last program that stayed resident
+    uint16_t resident_paragraphs = 0;
+
+    // Everything printed through the BIOS teletype, in order.
+    std::string teletype;
+    // Calls that reached each vector's BIOS stub.
+    std::array<uint32_t, 256> stub_calls{};
+
+    // Hardware.
+    interrupt_controller pic;
+    void raise_irq(int line);
+    void tick() { raise_irq(0); }
+    // Scan codes into the keyboard interface; each raises IRQ 1 once the
+    // previous one has been served.
+    void press_key(std::initializer_list<uint8_t> scan_codes);
+    uint8_t port_60h = 0;           // the scan code the keyboard interface holds
+    uint8_t port_61h = 0x30;
+    uint32_t keyboard_acknowledgements = 0;  // writes to 61h with bit 7 set
+    std::deque<uint8_t> keyboard_queue;
+
+    // INT 13h: every call gets this result.
+    uint8_t disk_result_ah = 0;
+    bool disk_result_carry = false;
+    uint32_t disk_calls = 0;
+    std::function<void(pc_machine&)> on_disk_call;  // inside the call, interrupts enabled
+
+    // The DOS busy byte, at the address INT 21h 34h gives.
+    uint8_t dos_busy() const;
+    void set_dos_busy(uint8_t value);
+
+    // INT 24h as the foreground program finds it: DOS's own handler answers this.
+    critical_error_answer dos_critical_error_answer = critical_error_answer::fail;
+
+    // Registers, by Unicorn's names.
+    uint32_t reg(uc_x86_reg r) const;
+    void set_reg(uc_x86_reg r, uint32_t value);
+    uint32_t linear_ip() const;
+    bool interrupts_enabled() const;
+
+    // Memory of a segment, for reading reports and symbols.
+    uint8_t read8(uint16_t segment, uint16_t offset) const { return pc.read8(pc_model::linear(segment, offset)); }
+    uint16_t read16(uint16_t segment, uint16_t offset) const { return pc.read16(pc_model::linear(segment, offset)); }
+    uint32_t read32(uint16_t segment, uint16_t offset) const;
+    void write16(uint16_t segment, uint16_t offset, uint16_t v) { pc.write16(pc_model::linear(segment, offset), v); }
+    std::string read_string(uint16_t segment, uint16_t offset) const { return pc.read_string(segment, offset); }
+
+    // Calls emulated code as an interrupt would (FLAGS, CS, IP pushed, IF and
+    // TF cleared), with the registers `in` gives, and runs it until its IRET,
+    // delivering no interrupts; then every register comes back as it was.
+    // Returns AX as the handler left it. Works from inside a service too.
+    uint16_t call_interrupt_handler(uint16_t segment, uint16_t offset, const pc_registers& in,
+                                    uint64_t instruction_limit = 1'000'000);
+    pc_registers read_registers() const;
+    void write_registers(const pc_registers& r);
+
+private:
+    uc_engine* uc() const { return engine.get(); }
+
+    uint16_t current_psp = 0;
+    // The run in progress: where the current slice stops, and why.
+    uint64_t slice_end = 0;
+    uint64_t nested_end = 0;
+    int nesting = 0;             // calls into emulated code made from inside a hook
+    bool stop_requested = false; // a hook stopped the CPU on purpose
+    bool stopped_in_code_hook = false;
+    uint64_t stop_address = 0;   // linear address of the instruction not yet executed
+    uint64_t last_instruction = 0;
+    bool program_stopped = false;  // until the next load
+    bool halted = false;           // by HLT, until an interrupt comes
+    bool nested_returned = false;
+
+    void install_bios();
+    void start_slice(uint64_t limit);
+    bool in_interrupt_shadow() const;
+    bool deliver_interrupt();
+    void feed_keyboard();
+    void enter_interrupt(uint8_t vector);
+    void push16(uint16_t value);
+    void end_program(const program_end& end);
+    void stop(std::string why);
+
+    // Hooks, in dispatch.cpp and ports.cpp.
+    static void on_code(uc_engine* uc, uint64_t address, uint32_t size, void* self);
+    static void on_interrupt(uc_engine* uc, uint32_t number, void* self);
+    static uint32_t on_port_in(uc_engine* uc, uint32_t port, int size, void* self);
+    static void on_port_out(uc_engine* uc, uint32_t port, int size, uint32_t value, void* self);
+    void software_interrupt(uint8_t number);
+    void bios_service(uint16_t offset);
+    void vector_service(uint8_t vector);
+    critical_error_answer raise_critical_error();
+};

@@ -1,0 +1,88 @@
+// Start-up of the real TOPICPOP.COM in the machine: the sign-on and usage
+// texts, the exit status, and the help path and file names it leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/machine/bios_layout.h"
+#include "tests/machine/machine.h"
+#include "tests/machine/programs.h"
+#include "tests/machine/symbols.h"
+
+namespace {
+
+const std::string sign_on_text_2 = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
+const std::string usage_text = "\r\n\nUsage:    TOPICPOP <help_path>\r\n\n";
+
+// TOPICPOP started from the DOS prompt with this command tail.
+struct start_up {
+    pc_machine machine;
+    uint16_t psp;
+    stop_reason reason;
+
+    explicit start_up(const std::string& tail)
+        : psp(machine.load_com(topicpop_com(), tail, first_program_segment, "C:\\TOPICPOP.COM")),
+          reason(machine.run_program(5'000'000)) {}
+
+    // Sign-on text 1 with the banner as the program has it, then text 2.
+    std::string expected_sign_on() const {
+        std::string banner = machine.teletype.substr(2, 50);
+        EXPECT_EQ(banner.rfind(" TopicPop,", 0), 0u) << banner;
+        EXPECT_EQ(banner.back(), ' ');
+        return "\r\n" + banner + sign_on_text_2;
+    }
+    std::string row(int r) const {
+        std::string text = machine.pc.row_text(r);
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
+    std::string program_string(const char* symbol) const {
+        return machine.read_string(psp, topicpop_symbols()[symbol]);
+    }
+};
+
+}  // namespace
+
+TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
+    for (const std::string& tail : {std::string(), std::string(" C:\\HELP D:\\MORE"), " " + std::string(73, 'D')}) {
+        SCOPED_TRACE("tail [" + tail + "]");
+        start_up s(tail);
+        ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+        EXPECT_EQ(s.machine.ended.status, 1);
+        EXPECT_FALSE(s.machine.ended.kept_resident);
+        EXPECT_EQ(s.machine.teletype, s.expected_sign_on() + usage_text);
+        // Through the teletype onto the screen.
+        EXPECT_EQ(s.row(1).rfind(" TopicPop,", 0), 0u);
+        EXPECT_EQ(s.row(2), "Version 2.10.");
+        EXPECT_EQ(s.row(4), "Pop up with ^? (Ctrl?).");
+        EXPECT_EQ(s.row(8), "Usage:    TOPICPOP <help_path>");
+        // Nothing taken over.
+        for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
+    }
+}
+
+TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
+    struct {
+        std::string tail;
+        std::string help_path;
+    } cases[] = {
+        {" C:\\HELP", "C:\\HELP\\"},
+        {" C:\\HELP\\", "C:\\HELP\\\\"},
+        {" \"\"", "\\"},
+        {" " + std::string(72, 'D'), std::string(72, 'D') + "\\"},
+    };
+    const symbol_table& symbols = topicpop_symbols();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("tail [" + c.tail + "]");
+        start_up s(c.tail);
+        ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+        // Kept resident once installation is in; until then a plain exit.
+        EXPECT_EQ(s.machine.ended.status, 0);
+        if (s.machine.ended.kept_resident)
+            EXPECT_GT(s.machine.ended.paragraphs_kept * 16u, symbols["help_path"] + 86u);
+        EXPECT_EQ(s.machine.teletype, s.expected_sign_on());
+        EXPECT_EQ(s.program_string("help_path"), c.help_path);
+        EXPECT_EQ(s.machine.read16(s.psp, symbols["file_slot"]), c.help_path.size());
+        EXPECT_EQ(s.program_string("home_name"), "mainhelp.mnu");
+        EXPECT_EQ(s.program_string("previous_name"), "mainhelp.mnu");
+    }
+}

@@ -1,0 +1,20 @@
+// Addresses of TOPICPOP.COM's symbols, read from the ELF image it is made
+// from: offsets in the program's one segment (so 100h and up).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct symbol_table {
+    // By linker name, and for C++ functions also by demangled name ("browse_help()").
+    std::map<std::string, uint32_t> addresses;
+
+    bool contains(const std::string& name) const { return addresses.count(name) != 0; }
+    // The symbol's offset; throws for an unknown name, so a renamed symbol
+    // fails the test that needs it loudly.
+    uint16_t operator[](const std::string& name) const;
+};
+
+symbol_table read_symbols(const std::string& elf_path);
+const symbol_table& topicpop_symbols();
