@@ -69,6 +69,7 @@ void pc_machine::bios_service(uint16_t offset) {
         vector_service(uint8_t(offset / BIOS_STUB_SIZE));
     } else if (offset == BIOS_SCAN_CODE_SERVICE) {
         pc.keyboard_scan_code(uint8_t(reg(UC_X86_REG_AX)));
+        if (on_keyboard_interrupt) on_keyboard_interrupt(*this);
     } else if (offset == BIOS_RETURN_TRAP && nesting > 0) {
         nested_returned = true;
         uc_emu_stop(uc());
@@ -104,6 +105,7 @@ void pc_machine::vector_service(uint8_t vector) {
     case 0x20: end_program({true, false, 0, 0}); return;
     case 0x21: {
         const uint8_t function = r.ah();
+        if (on_dos_call) on_dos_call(*this, r);
         pc.dos_service(r);
         if (function == 0x4C) end_program({true, false, pc.exit_status, 0});
         if (function == 0x31) end_program({true, true, pc.exit_status, pc.paragraphs_kept});

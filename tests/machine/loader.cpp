@@ -74,7 +74,7 @@ uint16_t pc_machine::load_com(std::span<const uint8_t> image, std::string_view t
     ended = {};
     program_stopped = false;
     halted = false;
-    last_instruction = ~uint64_t(0);
+    last_instruction = no_instruction;
     // Code written straight into memory is unknown to the CPU's translation cache.
     uc_ctl_remove_cache(uc(), base, base + 0x10000);
     return psp_segment;

@@ -17,7 +17,6 @@ constexpr std::align_val_t page_alignment{4096};
 // No real-mode address reaches it, so a run ends only by a hook or an error.
 constexpr uint64_t beyond_memory = memory_size + 0x10000;
 constexpr uint32_t interrupt_flag = 0x0200, trap_flag = 0x0100;
-constexpr uint64_t no_instruction = ~uint64_t(0);
 
 void check(uc_err e, const char* what) {
     if (e != UC_ERR_OK) throw std::runtime_error(std::string(what) + ": " + uc_strerror(e));

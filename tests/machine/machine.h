@@ -6,9 +6,11 @@
 
 #include <unicorn/unicorn.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,7 +64,8 @@ public:
     pc_machine(const pc_machine&) = delete;
     pc_machine& operator=(const pc_machine&) = delete;
 
-    // The BIOS and DOS model. Its memory is the CPU's.
+    // The BIOS and DOS model. Its memory is the CPU's, and the machine has
+    // put its BIOS and vectors there: make a new machine rather than reset it.
     pc_model& pc;
 
     // Loading, as DOS's EXEC does for a .COM: the program segment prefix
@@ -72,7 +75,10 @@ public:
     // Returns the prefix's segment.
     uint16_t load_com(std::span<const uint8_t> image, std::string_view tail, uint16_t psp_segment,
                       std::string_view program_path = "C:\\PROGRAM.COM");
-    // At the first segment that no resident program keeps.
+    // At the first segment that no resident program keeps. This is how to
+    // go on once a program has stayed resident: its code stays in memory and
+    // is reached through the vectors it took over, while the next program
+    // runs and the machine delivers interrupts to it.
     uint16_t load_com(std::span<const uint8_t> image, std::string_view tail = "");
     uint16_t next_program_segment() const;
     uint16_t program_segment() const { return current_psp; }
@@ -106,12 +112,19 @@ public:
     uint8_t port_61h = 0x30;
     uint32_t keyboard_acknowledgements = 0;  // writes to 61h with bit 7 set
     std::deque<uint8_t> keyboard_queue;
+    // Inside the BIOS keyboard handler, after the model took the byte and
+    // before the EOI, with interrupts enabled.
+    std::function<void(pc_machine&)> on_keyboard_interrupt;
 
     // INT 13h: every call gets this result.
     uint8_t disk_result_ah = 0;
     bool disk_result_carry = false;
     uint32_t disk_calls = 0;
     std::function<void(pc_machine&)> on_disk_call;  // inside the call, interrupts enabled
+
+    // Before each INT 21h service, with the caller's registers; a test can
+    // raise interrupts there that the caller takes once DOS returns.
+    std::function<void(pc_machine&, const pc_registers&)> on_dos_call;
 
     // The DOS busy byte, at the address INT 21h 34h gives.
     uint8_t dos_busy() const;
@@ -153,13 +166,13 @@ private:
     bool stop_requested = false; // a hook stopped the CPU on purpose
     bool stopped_in_code_hook = false;
     uint64_t stop_address = 0;   // linear address of the instruction not yet executed
-    uint64_t last_instruction = 0;
+    static constexpr uint64_t no_instruction = ~uint64_t(0);
+    uint64_t last_instruction = no_instruction;  // linear address of the one executed last
     bool program_stopped = false;  // until the next load
     bool halted = false;           // by HLT, until an interrupt comes
     bool nested_returned = false;
 
     void install_bios();
-    void start_slice(uint64_t limit);
     bool in_interrupt_shadow() const;
     bool deliver_interrupt();
     void feed_keyboard();
@@ -168,7 +181,8 @@ private:
     void end_program(const program_end& end);
     void stop(std::string why);
 
-    // Hooks, in dispatch.cpp and ports.cpp.
+    // Unicorn's hooks: instructions in machine.cpp, INT in dispatch.cpp,
+    // IN and OUT in ports.cpp.
     static void on_code(uc_engine* uc, uint64_t address, uint32_t size, void* self);
     static void on_interrupt(uc_engine* uc, uint32_t number, void* self);
     static uint32_t on_port_in(uc_engine* uc, uint32_t port, int size, void* self);

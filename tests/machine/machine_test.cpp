@@ -71,7 +71,10 @@ TEST(Machine, ReturnFromTheProgramEndsItThroughItsPrefix) {
 TEST(Machine, InterruptsVectorThroughTheTableAndChainToTheBiosStub) {
     pc_machine m;
     uint16_t psp = load(m, small_program::vector_chain);
+    std::vector<uint16_t> dos_calls;
+    m.on_dos_call = [&](pc_machine&, const pc_registers& r) { dos_calls.push_back(r.ax); };
     ASSERT_EQ(m.run_program(), stop_reason::program_ended) << m.fault_text;
+    EXPECT_EQ(dos_calls, (std::vector<uint16_t>{0x3510, 0x2510, 0x4C02}));
     EXPECT_EQ(m.ended.status, 2);  // both teletype calls passed the program's hook
     EXPECT_EQ(m.stub_calls[0x10], 2u);
     EXPECT_EQ(m.teletype, "AB");
@@ -124,13 +127,27 @@ TEST(Machine, KeyboardInterruptPutsKeysIntoTheBiosBuffer) {
     EXPECT_EQ(m.keyboard_acknowledgements, 6u);
     EXPECT_EQ(m.pic.in_service, 0);
 
+    // The timer, of higher priority, still interrupts the keyboard's handler.
+    std::vector<uint8_t> in_service;
+    m.on_keyboard_interrupt = [&](pc_machine& machine) {
+        in_service.push_back(machine.pic.in_service);
+        machine.tick();
+    };
+    m.press_key({0x1F});
+    m.run(20000);
+    EXPECT_EQ(in_service, (std::vector<uint8_t>{0x02}));
+    EXPECT_EQ(m.read16(BDA_SEGMENT, BDA_TICK_COUNT), 1);
+    EXPECT_EQ(m.pic.in_service, 0);
+    m.on_keyboard_interrupt = nullptr;
+
+    m.pc.key_buffer.clear();
     m.pic.mask |= 0x02;
     m.press_key({0x30, 0xB0});
     m.run(20000);
-    EXPECT_EQ(m.pc.key_buffer.size(), 2u);
+    EXPECT_TRUE(m.pc.key_buffer.empty());
     m.pic.mask &= ~0x02;
     m.run(20000);
-    EXPECT_EQ(m.pc.key_buffer.back(), 0x3062);
+    EXPECT_EQ(m.pc.key_buffer, (std::deque<uint16_t>{0x3062}));
 }
 
 TEST(Machine, DiskCallsGetTheResultSetAndAdmitInterrupts) {
