@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <new>
 #include <stdexcept>
 
@@ -41,6 +42,8 @@ const char* to_string(stop_reason reason) {
     }
     return "?";
 }
+
+std::ostream& operator<<(std::ostream& out, stop_reason reason) { return out << to_string(reason); }
 
 void pc_machine::model_deleter::operator()(pc_model* m) const {
     m->~pc_model();

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,6 +39,7 @@ enum class stop_reason {
     fault,              // the CPU could not go on; see fault_text
 };
 const char* to_string(stop_reason reason);
+std::ostream& operator<<(std::ostream& out, stop_reason reason);  // for test messages
 
 // The end of the program that ran last.
 struct program_end {
