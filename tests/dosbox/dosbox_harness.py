@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Runs DOS programs in real DOSBox: headless, interactively, or under a private Xvfb with real key events, reading the text screen exactly through SNAP.COM."""
+
+import argparse
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+# Every wait is for an event; this is how long before giving up on one.
+PATIENCE_SECONDS = 20.0
+
+ROWS, COLUMNS = 25, 80
+SLOT_BYTES = 4096
+
+
+def dosbox_conf(drive: Path, autoexec: list[str], serial: str | None = None) -> str:
+    """A dosbox.conf that mounts drive as C: and runs autoexec there; serial is COM1's setting."""
+    lines = ["[sdl]", "output=surface", "[cpu]", "cycles=max"]
+    if serial:
+        lines += ["[serial]", f"serial1={serial}"]
+    lines += ["[autoexec]", f'mount c "{drive}"', "c:", *autoexec]
+    return "\n".join(lines) + "\n"
+
+
+def dosbox_env(display: str | None) -> dict[str, str]:
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    if display is None:
+        env["SDL_VIDEODRIVER"] = "dummy"
+        env.pop("DISPLAY", None)
+    else:
+        env["DISPLAY"] = display
+        env.pop("SDL_VIDEODRIVER", None)
+    return env
+
+
+def run_headless(drive: Path, autoexec: list[str]) -> subprocess.CompletedProcess:
+    """Runs DOSBox without a display until the autoexec's `exit`."""
+    conf = drive.parent / "dosbox.conf"
+    conf.write_text(dosbox_conf(drive, autoexec))
+    return subprocess.run(["dosbox", "-conf", str(conf), "-noconsole"], env=dosbox_env(None),
+                          capture_output=True, text=True, timeout=PATIENCE_SECONDS)
+
+
+def wait_for(condition, what: str, timeout: float = PATIENCE_SECONDS, alive=None):
+    """Polls condition until it holds; alive, when given, must stay true meanwhile."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if alive is not None and not alive():
+            raise HarnessError(f"DOSBox ended while waiting for {what}")
+        if time.monotonic() > deadline:
+            raise HarnessError(f"gave up waiting for {what} after {timeout:.0f} s")
+        time.sleep(0.02)
+
+
+class HarnessError(Exception):
+    pass
+
+
+@dataclass
+class Screen:
+    """One snapshot: the 2000 cells as (character, attribute), the cursor and the mode."""
+    cells: list[tuple[int, int]]
+    cursor: tuple[int, int]  # row, column
+    cursor_shape: int        # start line in the high byte, as INT 10h gives it in CX
+    video_mode: int
+    ticks: int
+    raw: bytes               # the 4000 bytes of the text buffer
+
+    def char(self, row: int, column: int) -> int:
+        return self.cells[row * COLUMNS + column][0]
+
+    def attr(self, row: int, column: int) -> int:
+        return self.cells[row * COLUMNS + column][1]
+
+    def text(self, row: int, first: int = 0, last: int = COLUMNS - 1) -> str:
+        return bytes(self.char(row, c) for c in range(first, last + 1)).decode("cp437")
+
+    def render(self) -> str:
+        shown = "\n".join(f"{r:2} |{self.text(r)}|" for r in range(ROWS))
+        return (f"{shown}\ncursor {self.cursor}, shape {self.cursor_shape:04X}h, "
+                f"mode {self.video_mode}, at tick {self.ticks}")
+
+
+def parse_snapshots(data: bytes) -> list[Screen]:
+    magic, count, _segment = struct.unpack_from("<4sHH", data, 0)
+    if magic != b"SNAP":
+        raise HarnessError("SNAPS.BIN does not begin with SNAP")
+    if len(data) != 8 + count * SLOT_BYTES:
+        raise HarnessError(f"SNAPS.BIN holds {len(data)} bytes for {count} snapshots")
+    screens = []
+    for i in range(count):
+        slot = data[8 + i * SLOT_BYTES: 8 + (i + 1) * SLOT_BYTES]
+        raw = slot[:ROWS * COLUMNS * 2]
+        position, shape, mode, ticks = struct.unpack_from("<HHHI", slot, len(raw))
+        cells = [(raw[k], raw[k + 1]) for k in range(0, len(raw), 2)]
+        screens.append(Screen(cells, (position >> 8, position & 0xFF), shape, mode, ticks, raw))
+    return screens
+
+
+def xdotool(display: str, *args: str, timeout: float = PATIENCE_SECONDS) -> str:
+    result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display),
+                            capture_output=True, text=True, timeout=timeout)
+    if result.returncode != 0:
+        raise HarnessError(f"xdotool {' '.join(args)}: {result.stderr.strip()}")
+    return result.stdout.strip()
+
+
+class KeyedSession:
+    """DOSBox on a private Xvfb display, driven by xdotool key events.
+
+    After every key the session waits until SNAP.COM reports, over COM1 (a
+    DOSBox null modem connected to a socket here), that the machine waits for
+    the next key; snapshots are taken the same way, with F12, and labelled in
+    order. finish() types `SNAP W` at the DOS prompt, waits for SNAPS.BIN and
+    ends DOSBox.
+    """
+
+    def __init__(self, drive: Path, autoexec: list[str]):
+        self.drive = drive
+        self.labels: list[str] = []
+        self.xvfb = None
+        self.dosbox = None
+        self.link = None
+        self.log = None
+        self.display = None
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.listener.settimeout(PATIENCE_SECONDS)
+        port = self.listener.getsockname()[1]
+        self.conf = drive.parent / "dosbox.conf"
+        self.conf.write_text(dosbox_conf(drive, autoexec, serial=f"nullmodem server:127.0.0.1 port:{port} transparent:1"))
+
+    def __enter__(self):
+        try:
+            self._start()
+        except HarnessError as error:
+            explained = self.explain(error)
+            self.close()
+            raise explained from None
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def explain(self, error: HarnessError) -> HarnessError:
+        """The error with the end of DOSBox's log, which says why DOSBox stopped."""
+        if self.log is None:
+            return error
+        self.log.flush()
+        tail = self.log_path.read_text(errors="replace").splitlines()[-4:]
+        return HarnessError("\n    ".join([str(error), "DOSBox's log ends:", *tail]))
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start(self):
+        read_end, write_end = os.pipe()
+        # -noreset: else the server resets whenever its last client leaves, and
+        # refuses whoever connects meanwhile.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise HarnessError("Xvfb did not report a display")
+        self.display = f":{number}"
+        wait_for(self._display_answers, f"display {self.display} to answer")
+        self.log_path = self.drive.parent / "dosbox.log"
+        self.log = open(self.log_path, "w")
+        self.dosbox = subprocess.Popen(["dosbox", "-conf", str(self.conf), "-noconsole"],
+                                       env=dosbox_env(self.display), stdout=self.log,
+                                       stderr=subprocess.STDOUT)
+        self.listener.settimeout(0.1)
+        self.link = wait_for(self._accept, "DOSBox to connect its COM1", alive=self.alive)
+        self.link.settimeout(PATIENCE_SECONDS)
+        window = xdotool(self.display, "search", "--sync", "--name", "DOSBox").split()[0]
+        xdotool(self.display, "windowfocus", "--sync", window)
+
+    def _display_answers(self) -> bool:
+        if self.xvfb.poll() is not None:
+            raise HarnessError(f"Xvfb on {self.display} ended")
+        return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=self.display),
+                              capture_output=True).returncode == 0
+
+    def _accept(self):
+        try:
+            return self.listener.accept()[0]
+        except socket.timeout:
+            return None
+
+    def alive(self) -> bool:
+        return self.dosbox is not None and self.dosbox.poll() is None
+
+    def wait_file(self, name: str) -> Path:
+        path = self.drive / name
+        wait_for(path.exists, name, alive=self.alive)
+        return path
+
+    def _request(self, key: str, answer: bytes, after: str):
+        xdotool(self.display, "key", "--clearmodifiers", key)
+        try:
+            got = self.link.recv(1)
+        except socket.timeout:
+            got = None
+        if got != answer:
+            raise HarnessError(f"after {after}, SNAP.COM answered {got!r} instead of {answer!r}: "
+                               "the machine did not come back to waiting for a key")
+
+    def key(self, *names: str):
+        for name in names:
+            xdotool(self.display, "key", "--clearmodifiers", name)
+            self._request("F11", b"K", name)
+
+    def type(self, text: str):
+        """Types text; a line feed stands for Enter."""
+        for i, line in enumerate(text.split("\n")):
+            if i:
+                xdotool(self.display, "key", "Return")
+            if line:
+                xdotool(self.display, "type", "--delay", "20", line)
+        self._request("F11", b"K", repr(text))
+
+    def snap(self, label: str):
+        if label in self.labels:
+            raise HarnessError(f"snapshot {label!r} taken twice")
+        self.labels.append(label)
+        self._request("F12", b"S", f"snapshot {label!r}")
+
+    def picture(self, path: Path):
+        """A picture of the display, for a person reading a failure; tests never look at pixels."""
+        subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
+                       capture_output=True, timeout=PATIENCE_SECONDS)
+
+    def finish(self) -> dict[str, Screen]:
+        """At the DOS prompt: writes the snapshots out, ends DOSBox, returns them by label."""
+        self.type("snap w\n")
+        path = self.wait_file("SNAPS.BIN")
+        xdotool(self.display, "type", "exit")
+        xdotool(self.display, "key", "Return")
+        wait_for(lambda: not self.alive(), "DOSBox to end")
+        screens = parse_snapshots(path.read_bytes())
+        if len(screens) != len(self.labels):
+            raise HarnessError(f"{len(self.labels)} snapshots taken, {len(screens)} arrived")
+        return dict(zip(self.labels, screens))
+
+    def close(self):
+        for process in (self.dosbox, self.xvfb):
+            if process is not None and process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        for thing in (self.link, self.listener, self.log):
+            if thing is not None:
+                thing.close()
+
+
+def free_memory_kb(mem_output: str) -> int:
+    for line in mem_output.splitlines():
+        if "free conventional memory" in line:
+            return int(line.split()[0])
+    raise HarnessError(f"no free conventional memory in MEM's output: {mem_output!r}")
+
+
+def exit_status_test(com: Path) -> int:
+    """TOPICPOP without an argument ends with exit status 1."""
+    with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
+        drive = Path(top) / "c"
+        drive.mkdir()
+        shutil.copy(com, drive / "TOPICPOP.COM")
+        autoexec = ["TOPICPOP"]
+        # The file of `IF ... ECHO x > FILE` is created even when the condition
+        # is false, so the branches go through GOTO.
+        for level in (2, 1):
+            autoexec.append(f"IF ERRORLEVEL {level} GOTO level{level}")
+        autoexec += ["echo 0 > RESULT.TXT", "GOTO done",
+                     ":level2", "echo 2 or more > RESULT.TXT", "GOTO done",
+                     ":level1", "echo 1 > RESULT.TXT",
+                     ":done", "exit"]
+        try:
+            run_headless(drive, autoexec)
+        except subprocess.TimeoutExpired:
+            print(f"DOSBox did not end within {PATIENCE_SECONDS:.0f} s")
+            return 1
+        result = drive / "RESULT.TXT"
+        if not result.exists():
+            print("DOSBox wrote no RESULT.TXT")
+            return 1
+        status = result.read_text().strip()
+        print(f"exit status without an argument: {status}")
+        return 0 if status == "1" else 1
+
+
+def interactive(drive: Path, autoexec: list[str]) -> int:
+    """DOSBox in a window, drive mounted as C:, the given autoexec lines run there."""
+    if not os.environ.get("DISPLAY"):
+        print("DISPLAY is not set: DOSBox needs a display to open its window.", file=sys.stderr)
+        return 1
+    with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
+        conf = Path(top) / "dosbox.conf"
+        conf.write_text(dosbox_conf(drive.resolve(), autoexec))
+        return subprocess.run(["dosbox", "-conf", str(conf)], env=dosbox_env(os.environ["DISPLAY"])).returncode
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__)
+    commands = parser.add_subparsers(dest="command", required=True)
+    status = commands.add_parser("exit-status", help="TOPICPOP without an argument ends with status 1")
+    status.add_argument("--com", type=Path, required=True)
+    run = commands.add_parser("run", help="DOSBox in a window with DRIVE as C: and the autoexec lines")
+    run.add_argument("drive", type=Path)
+    run.add_argument("autoexec", nargs="*")
+    args = parser.parse_args()
+    if args.command == "exit-status":
+        return exit_status_test(args.com)
+    return interactive(args.drive, args.autoexec)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
