@@ -23,9 +23,12 @@ ROWS, COLUMNS = 25, 80
 SLOT_BYTES = 4096
 
 
-def dosbox_conf(drive: Path, autoexec: list[str], serial: str | None = None) -> str:
-    """A dosbox.conf that mounts drive as C: and runs autoexec there; serial is COM1's setting."""
+def dosbox_conf(drive: Path, autoexec: list[str], serial: str | None = None, machine: str | None = None) -> str:
+    """A dosbox.conf that mounts drive as C: and runs autoexec there; serial is COM1's
+    setting, machine the emulated video card (DOSBox's default is a colour VGA)."""
     lines = ["[sdl]", "output=surface", "[cpu]", "cycles=max"]
+    if machine:
+        lines += ["[dosbox]", f"machine={machine}"]
     if serial:
         lines += ["[serial]", f"serial1={serial}"]
     lines += ["[autoexec]", f'mount c "{drive}"', "c:", *autoexec]
@@ -128,7 +131,7 @@ class KeyedSession:
     ends DOSBox.
     """
 
-    def __init__(self, drive: Path, autoexec: list[str]):
+    def __init__(self, drive: Path, autoexec: list[str], machine: str | None = None):
         self.drive = drive
         self.labels: list[str] = []
         self.xvfb = None
@@ -140,7 +143,8 @@ class KeyedSession:
         self.listener.settimeout(PATIENCE_SECONDS)
         port = self.listener.getsockname()[1]
         self.conf = drive.parent / "dosbox.conf"
-        self.conf.write_text(dosbox_conf(drive, autoexec, serial=f"nullmodem server:127.0.0.1 port:{port} transparent:1"))
+        self.conf.write_text(dosbox_conf(drive, autoexec, machine=machine,
+                                         serial=f"nullmodem server:127.0.0.1 port:{port} transparent:1"))
 
     def __enter__(self):
         try:
@@ -242,6 +246,8 @@ class KeyedSession:
 
     def picture(self, path: Path):
         """A picture of the display, for a person reading a failure; tests never look at pixels."""
+        if self.display is None or shutil.which("import") is None:
+            return
         subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
                        capture_output=True, timeout=PATIENCE_SECONDS)
 

@@ -238,9 +238,10 @@ class GraphicsKept:
 # ---- The library's page file over 64 KB, made at run time --------------------
 
 def big_page_file() -> tuple[bytes, list[list[str]]]:
-    """Four pages: the second found behind 40,000 bytes of page breaks, the third
-    beginning beyond 32,767, the fourth beyond 65,535. Returns the file and the
-    lines of each page."""
+    """Four pages, each behind the page break that ends the one before: the second's
+    text behind 40,000 bytes of further page breaks, the third read from an offset
+    beyond 32,767, the fourth from one beyond 65,535. Returns the file and the lines
+    of each page."""
     data = bytearray()
     pages = []
 
@@ -314,6 +315,7 @@ class Scenario:
     steps: list
     setup: list[str] = field(default_factory=lambda: list(AT_PROMPT))  # autoexec lines; READY.TXT when ready
     resident: bool = True    # TOPICPOP installed over the library first; skipped while it does not stay resident
+    machine: str | None = None  # DOSBox's video card, when not its colour VGA
 
 
 SCENARIOS = [
@@ -323,6 +325,13 @@ SCENARIOS = [
         snap("after", Scrolled("before", 3, ["C:\\>echo hello", "hello", "", "C:\\>"], (24, 4))),
     ]),
     Scenario("main_menu_and_escape", steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("menu", Menu("main")),
+        key("Escape"),
+        snap("after", Same("before")),
+    ]),
+    Scenario("monochrome_main_menu_and_escape", machine="hercules", steps=[
         snap("before"),
         key(HOT_KEY),
         snap("menu", Menu("main")),
@@ -451,7 +460,7 @@ def run(scenario: Scenario, com: Path, programs: Path, keep: Path | None) -> int
         prepare_drive(drive, scenario, com, programs)
         checks = []
         try:
-            with harness.KeyedSession(drive, autoexec(scenario)) as session:
+            with harness.KeyedSession(drive, autoexec(scenario), scenario.machine) as session:
                 try:
                     session.wait_file("READY.TXT")
                     if scenario.resident and not stayed_resident(drive):
