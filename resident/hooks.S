@@ -3,7 +3,7 @@
 # during one. All run on the interrupted program's stack, reach their data
 # through CS, and keep every register they do not hand back.
 #include "resident/resident_layout.h"
-#define RB(field) resident_block + RB_##field
+#define RB(field) resident_block+RB_##field
 
         .code16
         .text
@@ -17,6 +17,32 @@ read_requests = 0x0A             # OCW3: back to the IRR, the power-on default
 timer_irq_bit = 0x01
 keyboard_data = 0x60
 keyboard_control = 0x61
+
+# Calls the previous handler of a hooked interrupt as the caller's own INT
+# would have: with the caller's flags, from the return frame, under its
+# return address. Whatever the handler returns in the registers and flags is
+# then what the caller would have got without the hook. Leaves one spare word
+# on the stack, under the return frame's copy, for hand_back_flags.
+        .macro  call_previous vector
+        push    %bp
+        mov     %sp, %bp
+        pushw   6(%bp)                  # the caller's flags: BP, IP, CS, FLAGS
+        mov     (%bp), %bp
+        lcall   *%cs:\vector
+        .endm
+
+# With the handler's flags pushed: puts them into the return frame in place
+# of the caller's, and drops them and the spare word. Keeps every register.
+        .macro  hand_back_flags
+        push    %bp
+        mov     %sp, %bp
+        push    %ax
+        mov     2(%bp), %ax             # BP, the flags, the spare word, IP, CS, FLAGS
+        mov     %ax, 10(%bp)
+        pop     %ax
+        pop     %bp
+        add     $4, %sp                 # IRET takes the flags from the frame
+        .endm
 
 # INT 09h. Interrupts enabled except across the EOI. The hot key is
 # acknowledged and swallowed; every other byte goes to the previous handler
@@ -111,35 +137,20 @@ timer_hook:
         .globl  disk_hook
 disk_hook:
         incb    %cs:RB(DISK_BUSY)
-        pushf
-        lcall   *%cs:RB(OLD_DISK_VECTOR)
+        call_previous RB(OLD_DISK_VECTOR)
         pushf
         decb    %cs:RB(DISK_BUSY)
-        push    %bp
-        mov     %sp, %bp
-        push    %ax
-        mov     2(%bp), %ax             # the flags the handler returned
-        mov     %ax, 8(%bp)             # over the caller's in the return frame
-        pop     %ax
-        pop     %bp
-        add     $2, %sp                 # drop the copy; IRET takes the flags from the frame
+        hand_back_flags
         iret
 
 # INT 28h, which DOS raises while it waits for console input; DOS functions
 # are usable from here whatever the busy byte says.
         .globl  idle_hook
 idle_hook:
+        call_previous RB(OLD_IDLE_VECTOR)
         pushf
-        lcall   *%cs:RB(OLD_IDLE_VECTOR)
-        push    %bp
-        mov     %sp, %bp
-        push    %ax
-        pushf
-        pop     %ax
-        mov     %ax, 6(%bp)             # the handler's flags into the return frame
-        pop     %ax
-        pop     %bp
         cli
+        hand_back_flags
         cmpb    $0, %cs:RB(POPUP_REQUESTED)
         je      9f
         call    may_not_pop_up_here

@@ -1,0 +1,80 @@
+// A machine with TOPICPOP resident over the fixture library, and the few
+// moves the resident tests and the benchmark make on it: the hot key, a
+// script of keys typed while the browser waits, and looks at the resident
+// block.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "resident/resident_layout.h"
+#include "tests/machine/machine.h"
+#include "tests/machine/programs.h"
+#include "tests/machine/symbols.h"
+
+struct resident_pc {
+    pc_machine m;
+    const symbol_table& symbols = topicpop_symbols();
+    uint16_t psp = 0;  // TOPICPOP's segment
+    stop_reason installation = stop_reason::fault;
+
+    // Keys typed one at a time, each once the browser waits with the buffer
+    // empty; and the pop-ups begun (each asks DOS for the transfer address once).
+    std::deque<uint16_t> keys;
+    uint32_t pop_ups = 0;
+    uint64_t idle_in_pop_up = 0, idle_at_last_key = 0;
+
+    // Installs at once unless told to wait, so a test can watch installation.
+    static constexpr const char* no_installation = nullptr;
+    explicit resident_pc(const char* tail = " C:", const std::string& library = FIXTURE_DIR "/library") {
+        m.pc.drive_root = library;
+        m.on_dos_call = [this](pc_machine& machine, const pc_registers& r) {
+            if (r.ah() == 0x2F) ++pop_ups;
+            if (also_on_dos_call) also_on_dos_call(machine, r);
+        };
+        m.pc.on_idle = [this](pc_model& pc) {
+            if (!popup_active()) return;
+            ++idle_in_pop_up;
+            if (pc.key_buffer.empty() && !keys.empty()) {
+                pc.type_key(keys.front());
+                keys.pop_front();
+                idle_at_last_key = idle_in_pop_up;
+            }
+        };
+        if (tail) install(tail);
+    }
+
+    void install(const char* tail = " C:") {
+        psp = m.load_com(topicpop_com(), tail, m.next_program_segment(), "C:\\TOPICPOP.COM");
+        installation = m.run_program(20'000'000);
+    }
+    std::function<void(pc_machine&, const pc_registers&)> also_on_dos_call;
+
+    uint16_t block(int field) const { return uint16_t(symbols["resident_block"] + field); }
+    uint8_t byte(int field) const { return m.read8(psp, block(field)); }
+    uint16_t word(int field) const { return m.read16(psp, block(field)); }
+    bool popup_active() const { return byte(RB_POPUP_ACTIVE) != 0; }
+    bool popup_requested() const { return byte(RB_POPUP_REQUESTED) != 0; }
+
+    uint16_t foreground(small_program program) { return m.load_com(program_image(program)); }
+
+    // Ctrl down, slash down and up, Ctrl up, as the keyboard sends them.
+    void hot_key() { m.press_key({0x1D, 0x35, 0xB5, 0x9D}); }
+
+    // The browser waits for a key, every scripted key taken.
+    bool browser_waiting() const {
+        return popup_active() && keys.empty() && m.pc.key_buffer.empty() && idle_in_pop_up > idle_at_last_key + 2;
+    }
+    bool run_until_waiting(uint64_t limit = 40'000'000) {
+        return m.run_until([this] { return browser_waiting(); }, limit) == stop_reason::predicate;
+    }
+    // Esc, and on until the pop-up has returned to the interrupted program.
+    bool leave_pop_up(uint64_t limit = 10'000'000) {
+        keys.push_back(0x011B);
+        return m.run_until([this] { return !popup_active() && keys.empty(); }, limit) == stop_reason::predicate;
+    }
+    std::string row(int r, int first = 0, int last = 79) const { return m.pc.row_text(r, first, last); }
+    bool main_menu_shown() const { return row(5, 33, 43) == " MAIN MENU "; }
+};

@@ -1,0 +1,443 @@
+// TOPICPOP resident in the machine: installation, the hot key, when a pop-up
+// may start, and the foreground program and screen untouched around it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "tests/machine/bios_layout.h"
+#include "tests/machine/resident_pc.h"
+
+namespace {
+
+// Every cell different, so a restore that misses one shows.
+void fill_screen_with_pattern(pc_model& pc) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c)
+            pc.set_cell(r, c, uint8_t('!' + (r * 3 + c) % 90), uint8_t(0x07 + (r + c) % 0x70));
+}
+
+std::array<uint8_t, 4000> text_buffer(const pc_model& pc) {
+    std::array<uint8_t, 4000> cells{};
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = pc.read8(pc.cell_address(0, 0) + uint32_t(i));
+    return cells;
+}
+
+uint32_t report_count(const pc_machine& m, uint16_t program) { return m.read32(program, REPORT_COUNT); }
+
+}  // namespace
+
+TEST(Installation, HooksFourVectorsKeepsTheOldOnesAndStaysResident) {
+    resident_pc t(resident_pc::no_installation);
+    std::array<uint32_t, 256> found{};
+    for (int v = 0; v < 256; ++v) found[v] = t.m.read32(0, uint16_t(v * 4));
+    t.install();
+    ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
+    ASSERT_TRUE(t.m.ended.kept_resident);
+    EXPECT_EQ(t.m.ended.status, 0);
+    struct {
+        uint8_t vector;
+        const char* hook;
+        int old_field;
+    } hooks[] = {{0x09, "keyboard_hook", RB_OLD_KEYBOARD_VECTOR},
+                 {0x1C, "timer_hook", RB_OLD_TIMER_VECTOR},
+                 {0x13, "disk_hook", RB_OLD_DISK_VECTOR},
+                 {0x28, "idle_hook", RB_OLD_IDLE_VECTOR}};
+    for (auto h : hooks) {
+        SCOPED_TRACE(h.hook);
+        EXPECT_EQ(t.m.pc.vector_segment(h.vector), t.psp);
+        EXPECT_EQ(t.m.pc.vector_offset(h.vector), t.symbols[h.hook]);
+        EXPECT_EQ(t.m.read32(t.psp, t.block(h.old_field)), found[h.vector]);  // offset, then segment
+        EXPECT_EQ(found[h.vector] >> 16, BIOS_SEGMENT);
+    }
+    EXPECT_EQ(pc_model::linear(t.word(RB_INDOS_FLAG + 2), t.word(RB_INDOS_FLAG)),
+              pc_model::linear(dos_data_segment, dos_busy_byte_offset));
+
+    // The pop-up's stack: our segment, with our segment's value on top, and
+    // the memory kept reaching 18h paragraphs above it.
+    uint16_t stack_segment = t.word(RB_RESIDENT_STACK), stack_offset = t.word(RB_RESIDENT_STACK + 2);
+    EXPECT_EQ(stack_segment, t.psp);
+    EXPECT_EQ(t.m.read16(stack_segment, stack_offset), t.psp);
+    EXPECT_GT(stack_offset, t.symbols["__stack_bottom"]);
+    EXPECT_LE(stack_offset, t.symbols["__stack_top"]);
+    EXPECT_EQ(t.m.ended.paragraphs_kept, (stack_offset >> 4) + 0x18);
+    EXPECT_GE(t.m.ended.paragraphs_kept * 16u, t.symbols["__stack_top"]);
+    // Nothing of the pop-up's own state is set before a pop-up.
+    EXPECT_EQ(t.byte(RB_POPUP_ACTIVE) | t.byte(RB_POPUP_REQUESTED) | t.byte(RB_DISK_BUSY), 0);
+    EXPECT_EQ(t.byte(RB_DOS_MAJOR_VERSION), 5);
+}
+
+TEST(HotKey, AtTheDosPromptPopsUpFromTheIdleInterrupt) {
+    resident_pc t;
+    uint16_t prompt = t.foreground(small_program::dos_prompt);
+    fill_screen_with_pattern(t.m.pc);
+    t.m.pc.cursor_position = 0x1707;
+    auto before = text_buffer(t.m.pc);
+    t.m.run(20000);
+    ASSERT_EQ(t.m.dos_busy(), 1);
+    t.hot_key();
+    // No tick is ever delivered here: only INT 28h can start it.
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_TRUE(t.main_menu_shown());
+    EXPECT_EQ(t.row(6, 15, 30), "Fixture library ");
+    EXPECT_EQ(t.m.read16(BDA_SEGMENT, BDA_TICK_COUNT), 0);
+    ASSERT_TRUE(t.leave_pop_up());
+    EXPECT_EQ(text_buffer(t.m.pc), before);
+    EXPECT_EQ(t.m.pc.cursor_position, 0x1707);
+    EXPECT_EQ(t.m.pc.cursor_shape, 0x0607);
+    // The prompt goes on, and never saw the hot key or the browser's keys.
+    uint32_t turns = report_count(t.m, prompt);
+    t.m.run(20000);
+    EXPECT_GT(report_count(t.m, prompt), turns);
+    EXPECT_EQ(t.m.read16(prompt, PROMPT_KEYS_READ), 0);
+    EXPECT_EQ(t.pop_ups, 1u);
+}
+
+TEST(HotKey, OverAComputingProgramWaitsForTheNextTick) {
+    resident_pc t;
+    t.foreground(small_program::computing);
+    t.hot_key();
+    t.m.run(50000);
+    EXPECT_TRUE(t.popup_requested());
+    EXPECT_EQ(t.pop_ups, 0u);
+    t.m.tick();
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_TRUE(t.main_menu_shown());
+    EXPECT_FALSE(t.popup_requested());
+    // Ticks go on reaching the timer during the pop-up, without a second one.
+    uint16_t ticks = t.m.read16(BDA_SEGMENT, BDA_TICK_COUNT);
+    t.m.tick();
+    t.m.run(20000);
+    EXPECT_EQ(t.m.read16(BDA_SEGMENT, BDA_TICK_COUNT), ticks + 1);
+    ASSERT_TRUE(t.leave_pop_up());
+    EXPECT_EQ(t.pop_ups, 1u);
+    EXPECT_EQ(t.m.pic.in_service, 0);
+}
+
+TEST(HotKey, InsideDosOrADiskCallTheRequestWaits) {
+    // Inside DOS: the busy byte is set, and ticks pass the request by.
+    {
+        resident_pc t;
+        t.foreground(small_program::computing);
+        t.m.set_dos_busy(1);
+        t.hot_key();
+        for (int i = 0; i < 3; ++i) {
+            t.m.tick();
+            t.m.run(20000);
+        }
+        EXPECT_EQ(t.pop_ups, 0u);
+        EXPECT_TRUE(t.popup_requested());
+        t.m.set_dos_busy(0);
+        t.m.tick();
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_TRUE(t.main_menu_shown());
+    }
+    // Inside a disk call: the hot key and a tick arrive while the BIOS works.
+    {
+        resident_pc t;
+        uint16_t disk = t.foreground(small_program::disk_calls);
+        // The calls admit interrupts, so the hot key and a tick are taken
+        // while the disk call is still in progress.
+        int calls_seen = 0;
+        std::vector<int> busy_seen;
+        t.m.on_disk_call = [&](pc_machine& m) {
+            busy_seen.push_back(t.byte(RB_DISK_BUSY));
+            if (++calls_seen == 1) m.press_key({0x1D, 0x35});
+            if (calls_seen == 2) m.tick();
+        };
+        t.m.run_until([&] { return calls_seen >= 4; }, 500000);
+        EXPECT_EQ(std::count(busy_seen.begin(), busy_seen.end(), 1), long(busy_seen.size()));
+        EXPECT_EQ(t.pop_ups, 0u);
+        EXPECT_TRUE(t.popup_requested());
+        t.m.on_disk_call = nullptr;
+        t.m.press_key({0xB5, 0x9D});
+        t.m.tick();
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_TRUE(t.main_menu_shown());
+        ASSERT_TRUE(t.leave_pop_up());
+        uint32_t calls = report_count(t.m, disk);
+        t.m.run(50000);
+        EXPECT_GT(report_count(t.m, disk), calls);
+    }
+}
+
+TEST(HotKey, OnlyCtrlWithTheSlashMakeCodeCounts) {
+    struct {
+        const char* keys;
+        std::vector<uint8_t> scan_codes;
+        bool hot_key;
+        std::deque<uint16_t> buffered;  // what the BIOS got
+    } cases[] = {
+        {"slash", {0x35, 0xB5}, false, {0x352F}},
+        {"shift+slash", {0x2A, 0x35, 0xB5, 0xAA}, false, {0x353F}},
+        {"ctrl, slash released", {0x1D, 0xB5, 0x9D}, false, {}},
+        {"ctrl+slash", {0x1D, 0x35, 0xB5, 0x9D}, true, {}},
+        {"ctrl+shift+slash", {0x1D, 0x2A, 0x35, 0xB5, 0xAA, 0x9D}, true, {}},
+        {"ctrl+alt+slash", {0x1D, 0x38, 0x35, 0xB5, 0xB8, 0x9D}, true, {}},
+        {"grey slash with ctrl", {0x1D, 0xE0, 0x35, 0xE0, 0xB5, 0x9D}, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        resident_pc t;
+        t.foreground(small_program::computing);
+        std::vector<uint8_t> reached_bios;
+        t.m.on_keyboard_interrupt = [&](pc_machine& m) { reached_bios.push_back(m.port_60h); };
+        for (uint8_t code : c.scan_codes) t.m.press_key({code});
+        t.m.run(100000);
+        EXPECT_EQ(t.popup_requested(), c.hot_key);
+        EXPECT_EQ(t.m.pc.key_buffer, c.buffered);
+        EXPECT_EQ(t.m.pic.in_service, 0);
+        // Every byte but the hot key's make code reached the previous handler unchanged.
+        std::vector<uint8_t> passed;
+        bool swallowed = false;
+        for (uint8_t code : c.scan_codes) {
+            if (c.hot_key && code == 0x35 && !swallowed) {
+                swallowed = true;
+                continue;
+            }
+            passed.push_back(code);
+        }
+        EXPECT_EQ(reached_bios, passed);
+    }
+}
+
+TEST(HotKey, PressedTwiceGivesOnePopUpAndDuringOneIsSwallowed) {
+    resident_pc t;
+    t.foreground(small_program::computing);
+    t.hot_key();
+    t.hot_key();
+    t.m.run(100000);
+    t.m.tick();
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    t.hot_key();
+    t.m.run(100000);
+    EXPECT_FALSE(t.popup_requested());
+    EXPECT_TRUE(t.m.pc.key_buffer.empty());
+    ASSERT_TRUE(t.leave_pop_up());
+    for (int i = 0; i < 3; ++i) {
+        t.m.tick();
+        t.m.run(50000);
+    }
+    EXPECT_EQ(t.pop_ups, 1u);
+    EXPECT_FALSE(t.popup_active());
+}
+
+TEST(DiskHook, AFailedCallsCarryReachesItsCaller) {
+    for (bool carry : {false, true}) {
+        resident_pc t;
+        t.m.disk_result_carry = carry;
+        t.m.disk_result_ah = carry ? 0x80 : 0x00;
+        uint16_t disk = t.foreground(small_program::disk_calls);
+        // Stopped in the program's own code, between two calls.
+        t.m.run_until([&] { return report_count(t.m, disk) >= 5 && t.m.reg(UC_X86_REG_CS) == disk; }, 500000);
+        uint32_t calls = report_count(t.m, disk);
+        ASSERT_GE(calls, 5u);
+        EXPECT_EQ(t.m.read16(disk, DISK_CARRIES), carry ? calls : 0);
+        EXPECT_EQ(t.m.read8(disk, DISK_LAST_AH), carry ? 0x80 : 0x00);
+        EXPECT_EQ(t.byte(RB_DISK_BUSY), 0);
+    }
+}
+
+TEST(PopUp, InAGraphicsModeNothingShowsAndTheRequestIsUsedUp) {
+    resident_pc t;
+    t.foreground(small_program::computing);
+    t.m.pc.video_mode = 0x12;
+    fill_screen_with_pattern(t.m.pc);
+    auto before = text_buffer(t.m.pc);
+    uint32_t writes = t.m.pc.screen_writes;
+    t.hot_key();
+    t.m.run(50000);
+    t.m.tick();
+    t.m.run(200000);
+    EXPECT_FALSE(t.popup_requested());
+    EXPECT_FALSE(t.popup_active());
+    EXPECT_EQ(t.pop_ups, 0u);
+    EXPECT_EQ(text_buffer(t.m.pc), before);
+    EXPECT_EQ(t.m.pc.screen_writes, writes);
+    // Back in a text mode the hot key works again.
+    t.m.pc.video_mode = 3;
+    t.m.tick();
+    t.m.run(100000);
+    EXPECT_EQ(t.pop_ups, 0u);
+    t.hot_key();
+    t.m.run(50000);
+    t.m.tick();
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_TRUE(t.main_menu_shown());
+}
+
+TEST(PopUp, ThePopUpUsesItsOwnDosStateAndGivesTheProgramsBack) {
+    resident_pc t;
+    uint16_t program = t.foreground(small_program::computing);
+    auto vectors = [&] {
+        std::array<uint32_t, 2> v{};
+        for (int i = 0; i < 2; ++i) v[i] = t.m.read32(0, uint16_t((0x23 + i) * 4));
+        return v;
+    };
+    auto before = vectors();
+    t.m.pc.dta_segment = program;
+    t.m.pc.dta_offset = 0x0080;
+    t.hot_key();
+    t.m.run(50000);
+    t.m.tick();
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_EQ(t.m.pc.dta_segment, t.psp);
+    EXPECT_EQ(t.m.pc.dta_offset, t.word(RB_PRIVATE_DTA));
+    EXPECT_EQ(t.m.pc.vector_offset(0x24), t.symbols["critical_error_hook"]);
+    EXPECT_EQ(t.m.pc.vector_offset(0x23), t.symbols["break_hook"]);
+    EXPECT_EQ(t.m.pc.vector_segment(0x24), t.psp);
+    ASSERT_TRUE(t.leave_pop_up());
+    EXPECT_EQ(vectors(), before);
+    EXPECT_EQ(t.m.pc.dta_segment, program);
+    EXPECT_EQ(t.m.pc.dta_offset, 0x0080);
+}
+
+TEST(PopUp, EveryRegisterFlagAndTheStackPositionSurvive) {
+    resident_pc t;
+    uint16_t check = t.foreground(small_program::register_check);
+    uint16_t stack_offset = t.word(RB_RESIDENT_STACK + 2);
+    t.m.run(50000);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        t.hot_key();
+        t.m.run(50000);
+        t.m.tick();
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        t.keys = {0x3C00, 0x5100};  // a page, and the next one: the browser works its registers
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        ASSERT_TRUE(t.leave_pop_up());
+        uint32_t loops = report_count(t.m, check);
+        t.m.run(50000);
+        EXPECT_GT(report_count(t.m, check), loops);
+        EXPECT_EQ(t.word(RB_RESIDENT_STACK + 2), stack_offset);
+        EXPECT_EQ(t.m.read16(t.psp, stack_offset), t.psp);
+    }
+    EXPECT_EQ(t.m.read16(check, CHECK_MISMATCHED), 0) << std::hex << t.m.read16(check, CHECK_MISMATCHED);
+    EXPECT_EQ(t.pop_ups, 3u);
+}
+
+TEST(PopUp, NoneStartsWhileInstallationRuns) {
+    resident_pc t(resident_pc::no_installation);
+    bool injected = false;
+    // A hot key once the keyboard is hooked, then a tick at every later DOS
+    // call: each is taken back in installation's own code.
+    t.also_on_dos_call = [&](pc_machine& m, const pc_registers& r) {
+        if (r.ah() == 0x25 && r.al() == 0x1C) {
+            m.press_key({0x1D, 0x35, 0xB5, 0x9D});
+            injected = true;
+        }
+        if (injected && (r.ah() == 0x35 || r.ah() == 0x25)) m.tick();
+    };
+    t.install();
+    ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
+    ASSERT_TRUE(t.m.ended.kept_resident);
+    ASSERT_TRUE(injected);
+    EXPECT_GE(t.m.read16(BDA_SEGMENT, BDA_TICK_COUNT), 4);
+    EXPECT_EQ(t.pop_ups, 0u);
+    EXPECT_TRUE(t.popup_requested());  // kept, not lost
+    t.also_on_dos_call = nullptr;
+    t.foreground(small_program::computing);
+    t.m.tick();
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_TRUE(t.main_menu_shown());
+    EXPECT_EQ(t.pop_ups, 1u);
+}
+
+TEST(PopUp, NoneStartsWhileAnotherInterruptIsInService) {
+    resident_pc t;
+    t.foreground(small_program::computing);
+    t.hot_key();
+    t.m.run(50000);
+    ASSERT_TRUE(t.popup_requested());
+    bool ticked = false;
+    // The tick arrives inside the keyboard handler, before its EOI.
+    t.m.on_keyboard_interrupt = [&](pc_machine& m) {
+        if (ticked) return;
+        ticked = true;
+        m.tick();
+        m.run(20000);
+        EXPECT_EQ(t.pop_ups, 0u);
+        EXPECT_TRUE(t.popup_requested());
+    };
+    t.m.press_key({0x1E, 0x9E});
+    t.m.run(50000);
+    ASSERT_TRUE(ticked);
+    t.m.on_keyboard_interrupt = nullptr;
+    EXPECT_EQ(t.pop_ups, 0u);
+    t.m.tick();
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_TRUE(t.main_menu_shown());
+    EXPECT_EQ(t.m.pc.key_buffer.size(), 0u);  // the 'a' was flushed with the type-ahead
+}
+
+TEST(PopUp, CriticalErrorsFailTheOpenOnDos3AndLaterAndAreIgnoredOnDos2) {
+    struct {
+        uint8_t dos_version;
+        critical_error_answer answer;
+    } cases[] = {{5, critical_error_answer::fail}, {3, critical_error_answer::fail}, {2, critical_error_answer::ignore}};
+    for (auto c : cases) {
+        SCOPED_TRACE(int(c.dos_version));
+        resident_pc t(resident_pc::no_installation);
+        t.m.pc.dos_major_version = c.dos_version;  // read at installation
+        t.install();
+        ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
+        std::vector<critical_error_answer> answers;
+        auto raise = t.m.pc.on_critical_error;
+        t.m.pc.on_critical_error = [&](pc_model& pc) {
+            answers.push_back(raise(pc));
+            return answers.back();
+        };
+        t.m.pc.not_ready.insert("\\printing.txt");
+        uint32_t dos_handler_calls = t.m.stub_calls[0x24];
+        t.foreground(small_program::computing);
+        t.hot_key();
+        t.m.run(50000);
+        t.m.tick();
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        t.keys = {0x3C00};  // printing.txt, on the drive that is not ready
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+
+        ASSERT_FALSE(answers.empty());
+        EXPECT_EQ(answers.front(), c.answer);
+        if (c.answer == critical_error_answer::fail) {
+            // The open reports its failure, and the browser says so.
+            EXPECT_EQ(t.row(9, 17, 40), "ERROR - Can't open file:");
+            EXPECT_EQ(t.row(11, 19, 33), "C:\\printing.txt");
+        } else {
+            // DOS 2 goes on as if the open and reads worked: the page shows what it got.
+            EXPECT_EQ(t.row(1, 16, 27), "[ Printing ]");
+        }
+        EXPECT_EQ(t.m.stub_calls[0x24], dos_handler_calls);  // the foreground's handler was never asked
+        ASSERT_TRUE(t.leave_pop_up());
+    }
+}
+
+TEST(PopUp, AWholeVisitLeavesScreenAndCursorExactlyAsTheyWere) {
+    resident_pc t;
+    t.foreground(small_program::computing);
+    fill_screen_with_pattern(t.m.pc);
+    t.m.pc.cursor_position = 0x0C28;
+    t.m.pc.cursor_shape = 0x0B0C;
+    auto before = text_buffer(t.m.pc);
+    t.hot_key();
+    t.m.run(50000);
+    t.m.tick();
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_TRUE(t.main_menu_shown());
+    EXPECT_EQ(t.row(7, 12, 27), "F1  - Sub menu  ");
+    EXPECT_EQ(t.m.pc.attr_at(7, 12), 0x27);
+    EXPECT_EQ(t.m.pc.cursor_shape, 0x2000);
+    t.keys = {0x3C00};  // F2: printing.txt, a page file
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_EQ(t.row(1, 16, 29), "[ Printing ]\xCD\xCD");
+    EXPECT_EQ(t.m.pc.char_at(1, 2), 0xC9);
+    t.keys = {0x5100};  // PgDn
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    EXPECT_EQ(t.row(2, 70, 75), "-PgUp-");
+    ASSERT_TRUE(t.leave_pop_up());
+    EXPECT_EQ(text_buffer(t.m.pc), before);
+    EXPECT_EQ(t.m.pc.cursor_position, 0x0C28);
+    EXPECT_EQ(t.m.pc.cursor_shape, 0x0B0C);
+    EXPECT_EQ(t.m.pc.open_handles(), 0u);
+}
