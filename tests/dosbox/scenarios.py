@@ -8,7 +8,8 @@ import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
-import dosbox_harness as harness
+sys.dont_write_bytecode = True  # no cache folder in the source tree
+import dosbox_harness as harness  # noqa: E402
 from dosbox_harness import COLUMNS, ROWS, HarnessError, Screen
 
 HERE = Path(__file__).resolve().parent
