@@ -5,7 +5,7 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 2048;
+STACK_BYTES = 1536;  /* the browser takes about 600 bytes; the rest is for interrupt handlers */
 psp_command_tail = 0x80;
 
 SECTIONS

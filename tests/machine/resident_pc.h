@@ -4,8 +4,6 @@
 // block.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <string>
 
