@@ -25,16 +25,5 @@ trap 'rm -rf "$drive"' EXIT
 cp "$build/TOPICPOP.COM" "$drive/"
 mkdir "$drive/HELP"
 cp "$top"/samples/* "$drive/HELP/"
-cat >"$drive/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[cpu]
-cycles=max
-[autoexec]
-mount c "$drive"
-c:
-TOPICPOP C:\HELP
-echo.
-echo TopicPop is resident over the sample library: press Ctrl+/ to pop it up.
-CONF
-dosbox -conf "$drive/dosbox.conf"
+"$top/tests/dosbox/run_dosbox.sh" "$drive" '@echo off' 'TOPICPOP C:\HELP' \
+    'echo TopicPop is resident over the sample library: press Ctrl+/ to pop it up.' 'echo on'
