@@ -43,10 +43,7 @@ int main() {
     for (uint16_t at = stack_bottom; at < stack_start; ++at) t.m.pc.write8(pc_model::linear(t.psp, at), untouched);
 
     const uint64_t at_hot_key = t.m.instructions;
-    t.hot_key();
-    t.m.run_until([&] { return t.popup_requested(); }, 100000);
-    t.m.tick();  // the foreground computes: the next tick starts the pop-up
-    if (!t.run_until_waiting() || !t.main_menu_shown()) return fail("no main menu"), 1;
+    if (!t.pop_up_on_next_tick() || !t.main_menu_shown()) return fail("no main menu"), 1;
     const uint64_t to_main_menu = t.m.instructions - at_hot_key;
 
     t.keys = {0x3C00};  // F2: the page file

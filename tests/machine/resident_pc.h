@@ -61,6 +61,15 @@ struct resident_pc {
     // Ctrl down, slash down and up, Ctrl up, as the keyboard sends them.
     void hot_key() { m.press_key({0x1D, 0x35, 0xB5, 0x9D}); }
 
+    // Over a program that computes: the hot key, then the tick that starts
+    // the pop-up; on until the browser waits.
+    bool pop_up_on_next_tick() {
+        hot_key();
+        m.run_until([this] { return popup_requested(); }, 100000);
+        m.tick();
+        return run_until_waiting();
+    }
+
     // The browser waits for a key, every scripted key taken.
     bool browser_waiting() const {
         return popup_active() && keys.empty() && m.pc.key_buffer.empty() && idle_in_pop_up > idle_at_last_key + 2;

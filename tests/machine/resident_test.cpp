@@ -260,10 +260,7 @@ TEST(PopUp, InAGraphicsModeNothingShowsAndTheRequestIsUsedUp) {
     t.m.tick();
     t.m.run(100000);
     EXPECT_EQ(t.pop_ups, 0u);
-    t.hot_key();
-    t.m.run(50000);
-    t.m.tick();
-    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
     EXPECT_TRUE(t.main_menu_shown());
 }
 
@@ -278,10 +275,7 @@ TEST(PopUp, ThePopUpUsesItsOwnDosStateAndGivesTheProgramsBack) {
     auto before = vectors();
     t.m.pc.dta_segment = program;
     t.m.pc.dta_offset = 0x0080;
-    t.hot_key();
-    t.m.run(50000);
-    t.m.tick();
-    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
     EXPECT_EQ(t.m.pc.dta_segment, t.psp);
     EXPECT_EQ(t.m.pc.dta_offset, t.word(RB_PRIVATE_DTA));
     EXPECT_EQ(t.m.pc.vector_offset(0x24), t.symbols["critical_error_hook"]);
@@ -300,10 +294,7 @@ TEST(PopUp, EveryRegisterFlagAndTheStackPositionSurvive) {
     t.m.run(50000);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        t.hot_key();
-        t.m.run(50000);
-        t.m.tick();
-        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
         t.keys = {0x3C00, 0x5100};  // a page, and the next one: the browser works its registers
         ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
         ASSERT_TRUE(t.leave_pop_up());
@@ -391,10 +382,7 @@ TEST(PopUp, CriticalErrorsFailTheOpenOnDos3AndLaterAndAreIgnoredOnDos2) {
         t.m.pc.not_ready.insert("\\printing.txt");
         uint32_t dos_handler_calls = t.m.stub_calls[0x24];
         t.foreground(small_program::computing);
-        t.hot_key();
-        t.m.run(50000);
-        t.m.tick();
-        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
         t.keys = {0x3C00};  // printing.txt, on the drive that is not ready
         ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
 
@@ -420,10 +408,7 @@ TEST(PopUp, AWholeVisitLeavesScreenAndCursorExactlyAsTheyWere) {
     t.m.pc.cursor_position = 0x0C28;
     t.m.pc.cursor_shape = 0x0B0C;
     auto before = text_buffer(t.m.pc);
-    t.hot_key();
-    t.m.run(50000);
-    t.m.tick();
-    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
     EXPECT_TRUE(t.main_menu_shown());
     EXPECT_EQ(t.row(7, 12, 27), "F1  - Sub menu  ");
     EXPECT_EQ(t.m.pc.attr_at(7, 12), 0x27);
