@@ -81,7 +81,7 @@ pop_up:
 
 # The pop-up's own transfer area, critical-error handler and break handler
 # in place of the interrupted program's. DS = CS on the interrupted stack;
-# changes AX, BX, DX, ES.
+# changes AX, BX, DX, SI, ES.
 enter_dos_context:
         mov     $get_dta, %ah
         int     $dos
@@ -90,43 +90,49 @@ enter_dos_context:
         mov     $set_dta, %ah
         mov     RB(PRIVATE_DTA), %dx
         int     $dos
-        mov     $(get_vector << 8 | critical_error_vector), %ax
-        int     $dos
-        mov     %es, RB(SAVED_CRITICAL_ERROR_VECTOR)
-        mov     %bx, RB(SAVED_CRITICAL_ERROR_VECTOR) + 2
-        mov     $(set_vector << 8 | critical_error_vector), %ax
+        mov     $critical_error_vector, %al
+        mov     $RB(SAVED_CRITICAL_ERROR_VECTOR), %si
         mov     $critical_error_hook, %dx
-        int     $dos
-        mov     $(get_vector << 8 | break_vector), %ax
-        int     $dos
-        mov     %es, RB(SAVED_BREAK_VECTOR)
-        mov     %bx, RB(SAVED_BREAK_VECTOR) + 2
-        mov     $(set_vector << 8 | break_vector), %ax
+        call    install_stand_in
+        mov     $break_vector, %al
+        mov     $RB(SAVED_BREAK_VECTOR), %si
         mov     $break_hook, %dx
-        int     $dos
+        call    install_stand_in
         push    %cs
         pop     %es
         ret
 
+# Vector AL: the handler found goes to the segment, offset pair at SI, and
+# the vector points at CS:DX. Changes AH, BX, ES.
+install_stand_in:
+        mov     $get_vector, %ah
+        int     $dos
+        mov     %es, (%si)
+        mov     %bx, 2(%si)
+        mov     $set_vector, %ah
+        int     $dos
+        ret
+
 # Gives the interrupted program its handlers and transfer area back.
-# DS = CS on the interrupted stack; changes AX, DX.
+# DS = CS on the interrupted stack; changes AX, DX, SI.
 leave_dos_context:
         mov     $(set_vector << 8 | critical_error_vector), %ax
-        mov     RB(SAVED_CRITICAL_ERROR_VECTOR) + 2, %dx
-        push    %ds
-        mov     RB(SAVED_CRITICAL_ERROR_VECTOR), %ds
-        int     $dos
-        pop     %ds
+        mov     $RB(SAVED_CRITICAL_ERROR_VECTOR), %si
+        call    call_dos_with_saved_address
         mov     $(set_vector << 8 | break_vector), %ax
-        mov     RB(SAVED_BREAK_VECTOR) + 2, %dx
-        push    %ds
-        mov     RB(SAVED_BREAK_VECTOR), %ds
-        int     $dos
-        pop     %ds
+        mov     $RB(SAVED_BREAK_VECTOR), %si
+        call    call_dos_with_saved_address
         mov     $set_dta, %ah
-        mov     RB(SAVED_DTA) + 2, %dx
+        mov     $RB(SAVED_DTA), %si
+        call    call_dos_with_saved_address
+        ret
+
+# DOS function AX with DS:DX loaded from the segment, offset pair at SI;
+# DS comes back as CS. Changes DX.
+call_dos_with_saved_address:
+        mov     2(%si), %dx
         push    %ds
-        mov     RB(SAVED_DTA), %ds
+        mov     (%si), %ds
         int     $dos
         pop     %ds
         ret
