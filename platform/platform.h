@@ -19,10 +19,9 @@ video_registers video_call(video_registers in);
 uint16_t equipment_list();
 
 // INT 16h: 00h takes the next key word (scan code high, character low),
-// 01h tells whether one waits without taking it, 02h gives the shift state.
+// 01h tells whether one waits without taking it.
 uint16_t read_key();
 bool key_waiting();
-uint8_t shift_state();
 
 // INT 28h, the DOS idle interrupt.
 void dos_idle();
@@ -44,15 +43,6 @@ void dos_close_file(uint16_t handle);                                 // 3Eh
 
 // Memory outside the program's segment, by segment and offset: the text
 // buffers. Every access names its segment; nothing keeps a segment loaded.
-uint8_t peek_far(uint16_t segment, uint16_t offset);
 void poke_far(uint16_t segment, uint16_t offset, uint8_t value);
 void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_t count);
 void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t count);
-
-// Interrupt vectors, through INT 21h 35h and 25h.
-struct far_address {
-    uint16_t offset;
-    uint16_t segment;
-};
-far_address get_vector(uint8_t number);
-void set_vector(uint8_t number, far_address handler);

@@ -39,12 +39,6 @@ bool key_waiting() {
     return !none;
 }
 
-uint8_t shift_state() {
-    uint16_t ax = 0x0200;
-    asm volatile("int $0x16" : "+a"(ax) : : "cc");
-    return uint8_t(ax);
-}
-
 void dos_idle() { asm volatile("int $0x28" : : : "cc", "memory"); }
 
 dos_result dos_open_file(const char* path, uint8_t access) {
@@ -74,18 +68,6 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
 void dos_close_file(uint16_t handle) {
     uint16_t ax = 0x3E00;
     asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
-}
-
-uint8_t peek_far(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    asm volatile("pushw %%fs\n\t"
-                 "mov %w1, %%fs\n\t"
-                 "movb %%fs:(%2), %0\n\t"
-                 "popw %%fs"
-                 : "=q"(value)
-                 : "r"(segment), "r"(uint32_t(offset))
-                 : "memory");
-    return value;
 }
 
 void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
@@ -118,28 +100,4 @@ void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t
                  : "+S"(si), "+D"(di), "+c"(cx)
                  : "r"(segment)
                  : "memory");
-}
-
-far_address get_vector(uint8_t number) {
-    far_address handler;
-    uint16_t ax = uint16_t(0x3500 | number);
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
-                 "mov %%es, %1\n\t"
-                 "popw %%es"
-                 : "+a"(ax), "=r"(handler.segment), "=b"(handler.offset)
-                 :
-                 : "cc", "memory");
-    return handler;
-}
-
-void set_vector(uint8_t number, far_address handler) {
-    uint16_t ax = uint16_t(0x2500 | number);
-    asm volatile("pushw %%ds\n\t"
-                 "mov %w1, %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 : "+a"(ax)
-                 : "r"(handler.segment), "d"(handler.offset)
-                 : "cc", "memory");
 }

@@ -49,13 +49,6 @@ bool key_waiting() {
     return !r.zero;
 }
 
-uint8_t shift_state() {
-    pc_registers r;
-    r.ax = 0x0200;
-    host_pc.keyboard_service(r);
-    return r.al();
-}
-
 void dos_idle() { host_pc.idle_interrupt(); }
 
 dos_result dos_open_file(const char* path, uint8_t access) {
@@ -75,10 +68,6 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
 
 void dos_close_file(uint16_t handle) { host_pc.close_file(handle); }
 
-uint8_t peek_far(uint16_t segment, uint16_t offset) {
-    return host_pc.read8(pc_model::linear(segment, offset));
-}
-
 void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t address = pc_model::linear(segment, offset);
     if (in_text_buffer(address)) ++host_pc.screen_writes;
@@ -94,14 +83,4 @@ void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t
     auto* from = static_cast<const uint8_t*>(source);
     if (count && in_text_buffer(pc_model::linear(segment, offset))) ++host_pc.screen_writes;
     for (uint16_t i = 0; i < count; ++i) host_pc.write8(pc_model::linear(segment, uint16_t(offset + i)), from[i]);
-}
-
-far_address get_vector(uint8_t number) {
-    ++host_pc.dos_calls[0x35];
-    return {host_pc.vector_offset(number), host_pc.vector_segment(number)};
-}
-
-void set_vector(uint8_t number, far_address handler) {
-    ++host_pc.dos_calls[0x25];
-    host_pc.set_vector(number, handler.segment, handler.offset);
 }
