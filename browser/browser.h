@@ -14,6 +14,3 @@ extern uint16_t first_activation;
 // One pop-up: returns when the user presses Esc. The pop-up entry calls it
 // from assembly, hence the unmangled name.
 extern "C" void browse_help();
-void open_topic(const char* name);
-void draw_menu();
-void draw_page();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 
 constexpr uint16_t key_none = 0;
 constexpr uint16_t key_escape = 27;
@@ -21,4 +21,9 @@ constexpr uint16_t page_mode = 1;
 
 extern file_name main_menu_name;
 
+// The command of a key word (scan code high, character low) in a mode.
+uint16_t command_for_key(uint16_t key, uint16_t mode);
+// The menu a command loads before the main loop acts on it, or nullptr.
+const char* menu_of_command(uint16_t code, uint16_t mode);
+// Waits for a key, maps it, and loads the menu it leads to.
 uint16_t get_command_key(uint16_t mode);

@@ -7,7 +7,7 @@
 #include "browser/key_input.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 
 recovery_point_buffer recovery_point;
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "browser/open_failure.h"
+#include "helpfiles/open_failure.h"
 #include "platform/platform.h"
 
 uint16_t unread_count = 0;
@@ -23,15 +23,14 @@ bool behind_line_end = false;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 
-// At most 12 characters and none of them the mark of a cut name.
+}  // namespace
+
 bool is_openable_name(const char* name) {
     uint16_t length = 0;
     for (; name[length]; ++length)
         if (name[length] == cut_name_mark) return false;
     return length < file_name_size;
 }
-
-}  // namespace
 
 void store_file_name(char* destination, const char* name) {
     uint16_t length = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 
 // Bytes the last read_line took beyond its line; given back by the next.
 extern uint16_t unread_count;
@@ -29,3 +29,6 @@ constexpr char cut_name_mark = '>';
 // Copies name into a file_name field: whole when it has at most 12
 // characters, otherwise its first 11 and cut_name_mark.
 void store_file_name(char* destination, const char* name);
+// What open_help_file offers DOS: at most 12 characters, none of them the
+// mark of a cut name.
+bool is_openable_name(const char* name);

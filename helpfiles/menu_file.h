@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 
 constexpr int menu_item_count = 5;
 constexpr int display_line_count = 10;

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "resident/install_resident.h"
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
+#include "screen/banner.h"
 #include "startup/sign_on.h"
 
 // Holds sign-on text 2 until it is printed; the help directory replaces it.

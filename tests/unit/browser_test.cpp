@@ -14,7 +14,7 @@
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
 #include "screen/window.h"
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 
 namespace {
 

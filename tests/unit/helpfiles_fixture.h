@@ -13,7 +13,7 @@
 
 #include "browser/open_failure.h"
 #include "platform/model/host_pc.h"
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 
 class help_library_test : public ::testing::Test {
 protected:

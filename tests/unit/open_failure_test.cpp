@@ -10,7 +10,7 @@
 #include "platform/model/host_pc.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 
 namespace {
 

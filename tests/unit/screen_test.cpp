@@ -7,7 +7,7 @@
 #include "resident/resident_block.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "startup/sign_on.h"
+#include "screen/banner.h"
 
 namespace {
 

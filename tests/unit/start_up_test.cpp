@@ -7,7 +7,7 @@
 
 #include "platform/model/host_pc.h"
 #include "startup/command_tail.h"
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 #include "startup/start_up.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The help directory and the file names that start-up sets up for the browser.
+// The help directory, the file names the browser keeps, and the rules that
+// tell a menu file and the main menu by name.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,9 @@ constexpr char main_menu_file[] = "mainhelp.mnu";
 // An argument longer than this leaves no room for a file name in help_path.
 constexpr uint16_t longest_help_directory = help_path_size - 1 - (file_name_size - 1) - 1;
 static_assert(longest_help_directory == 72);
+
+// Exactly "mainhelp.mnu", byte for byte.
+bool is_main_menu(const char* name);
+// The text after the first "." is exactly "mnu"; INDEX.MNU and a.b.mnu are
+// page files.
+bool is_menu_file_name(const char* name);
