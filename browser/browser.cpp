@@ -50,15 +50,6 @@ constexpr uint16_t label_description_offset = 5;
 // was mainhelp.mnu itself, and another reset would only fail again.
 uint16_t resetting_to_main_menu = 0;
 
-bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
-
-// The text after the first "." is exactly "mnu"; INDEX.MNU and a.b.mnu are
-// page files.
-bool is_menu_file_name(const char* name) {
-    while (*name && *name != '.') ++name;
-    return *name == '.' && strcmp(name + 1, "mnu") == 0;
-}
-
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
 void build_page_title(const char* label) {
     constexpr uint16_t room = page_title_size - 3;  // "[" and " ]" and the NUL
@@ -136,6 +127,15 @@ void leave() {
 }
 
 }  // namespace
+
+bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
+
+// The text after the first "." is exactly "mnu"; INDEX.MNU and a.b.mnu are
+// page files.
+bool is_menu_file_name(const char* name) {
+    while (*name && *name != '.') ++name;
+    return *name == '.' && strcmp(name + 1, "mnu") == 0;
+}
 
 void browse_help() {
     hide_cursor();

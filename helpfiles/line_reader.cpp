@@ -23,6 +23,8 @@ bool behind_line_end = false;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 
+}  // namespace
+
 // At most 12 characters and none of them the mark of a cut name.
 bool is_openable_name(const char* name) {
     uint16_t length = 0;
@@ -30,8 +32,6 @@ bool is_openable_name(const char* name) {
         if (name[length] == cut_name_mark) return false;
     return length < file_name_size;
 }
-
-}  // namespace
 
 void store_file_name(char* destination, const char* name) {
     uint16_t length = 0;

@@ -17,6 +17,11 @@ extern file_name home_name;      // target of Home
 extern file_name previous_name;  // target of Right
 
 constexpr char main_menu_file[] = "mainhelp.mnu";
+// The browser's file-type rule: the text after the first "." is exactly
+// "mnu". Every other name is a page file.
+bool is_menu_file_name(const char* name);
+// Exactly "mainhelp.mnu": only a choice made there loads a menu file.
+bool is_main_menu(const char* name);
 // An argument longer than this leaves no room for a file name in help_path.
 constexpr uint16_t longest_help_directory = help_path_size - 1 - (file_name_size - 1) - 1;
 static_assert(longest_help_directory == 72);

@@ -6,9 +6,10 @@
 #include "resident/install_resident.h"
 #include "startup/help_path.h"
 #include "startup/sign_on.h"
+#include "startup/version.h"
 
 // Holds sign-on text 2 until it is printed; the help directory replaces it.
-char help_path[help_path_size] = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
+char help_path[help_path_size] = "\r\n" TOPICPOP_VERSION "\r\n\nPop up with ^? (Ctrl?).\r\n\n";
 uint16_t file_slot = 0;
 file_name home_name = "";
 file_name previous_name = "";
