@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-const std::vector<key_name> key_names = {
+const std::vector<help_key> key_names = {
     {"F1", 0x3B00, false}, {"F2", 0x3C00, false}, {"F3", 0x3D00, false},
     {"F4", 0x3E00, false}, {"F5", 0x3F00, false},
     // The top-row digits: scan codes 02h..06h with their characters.
@@ -28,13 +28,13 @@ bool same_name(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const key_name* find_key(std::string_view name) {
-    for (const key_name& k : key_names)
+const help_key* find_key(std::string_view name) {
+    for (const help_key& k : key_names)
         if (same_name(k.name, name)) return &k;
     return nullptr;
 }
 
-bool parse_keys(std::string_view text, std::vector<const key_name*>& keys, std::string& bad) {
+bool parse_keys(std::string_view text, std::vector<const help_key*>& keys, std::string& bad) {
     size_t at = 0;
     while (at < text.size()) {
         if (text[at] == ' ' || text[at] == ',') {
@@ -43,7 +43,7 @@ bool parse_keys(std::string_view text, std::vector<const key_name*>& keys, std::
         }
         size_t end = at;
         while (end < text.size() && text[end] != ' ' && text[end] != ',') ++end;
-        const key_name* key = find_key(text.substr(at, end - at));
+        const help_key* key = find_key(text.substr(at, end - at));
         if (!key) {
             bad = std::string(text.substr(at, end - at));
             return false;
