@@ -21,6 +21,8 @@ constexpr int needed_columns = screen_columns;
 constexpr int escape_delay_ms = 25;           // Esc alone, not the start of a sequence
 constexpr int control_c = 3;
 constexpr int control_slash = 0x1F;           // what terminals send for Ctrl+/
+constexpr char xterm_ctrl_home[] = "\033[1;5H";
+constexpr int private_ctrl_home_code = KEY_MAX + 1;
 
 constexpr char window_keys[] =
     " F1-F5 or 1-5, PgUp, PgDn, Home, Left, Right, Ctrl+Home (or H), Esc   q quits";
@@ -139,8 +141,15 @@ bool open_terminal() {
     noecho();
     keypad(stdscr, TRUE);
     if (has_colors()) start_color();
+    // Terminals that send xterm's Ctrl+Home without saying so in their
+    // description would otherwise deliver it as Esc and five characters.
     const char* sequence = tigetstr("kHOM5");
-    if (sequence && sequence != (char*)-1) ctrl_home_code = key_defined(sequence);
+    if (!sequence || sequence == (char*)-1 || key_defined(sequence) <= 0) sequence = xterm_ctrl_home;
+    ctrl_home_code = key_defined(sequence);
+    if (ctrl_home_code <= 0) {
+        ctrl_home_code = private_ctrl_home_code;
+        define_key(sequence, ctrl_home_code);
+    }
     return true;
 }
 
