@@ -22,7 +22,7 @@ struct start_up {
 
     explicit start_up(const std::string& tail)
         : psp(machine.load_com(topicpop_com(), tail, first_program_segment, "C:\\TOPICPOP.COM")),
-          reason(machine.run_program(5'000'000)) {}
+          reason(machine.run(5'000'000)) {}
 
     // Sign-on text 1 with the banner as the program has it, then text 2.
     std::string expected_sign_on() const {
