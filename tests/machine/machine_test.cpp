@@ -221,15 +221,16 @@ TEST(Machine, DosPromptWaitsWithTheBusyByteSetAndReadsKeys) {
 TEST(Machine, RegisterCheckNoticesEveryKindOfChange) {
     struct {
         uc_x86_reg reg;
-        uint32_t value;  // into the register, or the flags with DF clear
+        uint32_t value;  // into the register
         uint16_t bit;
     } cases[] = {
         {UC_X86_REG_EBX, 0xB2C3D4E4, CHECK_EBX},
         {UC_X86_REG_EBP, 0x0000293A, CHECK_EBP},
-        {UC_X86_REG_ESP, 0x0000FFF0, CHECK_ESP_HIGH},
+        {UC_X86_REG_ESP, 0x0000FFF0, CHECK_ESP},
         {UC_X86_REG_ES, 0x0000, CHECK_ES},
         {UC_X86_REG_GS, 0x0000, CHECK_GS},
-        {UC_X86_REG_EFLAGS, 0x0202, CHECK_DIRECTION},
+        {UC_X86_REG_EFLAGS, 0x0A97, CHECK_FLAGS},  // DF alone clear
+        {UC_X86_REG_EFLAGS, 0x0E96, CHECK_FLAGS},  // CF alone clear
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.bit);
@@ -241,6 +242,9 @@ TEST(Machine, RegisterCheckNoticesEveryKindOfChange) {
         }
         ASSERT_EQ(m.read16(psp, CHECK_MISMATCHES), 0) << m.read16(psp, CHECK_MISMATCHED);
         ASSERT_GT(report_count(m, psp), 10u);
+        // While it spins, where an interrupt would land, not while it loads its values.
+        m.slice_instructions = 1;
+        ASSERT_EQ(m.run_until([&] { return uint16_t(m.reg(UC_X86_REG_CX)) != 0; }, 1000), stop_reason::predicate);
         m.set_reg(c.reg, c.value);
         m.run(3000);
         EXPECT_EQ(m.read16(psp, CHECK_MISMATCHED), c.bit);

@@ -87,7 +87,8 @@ screen_expectation sub_menu(const std::string& label = no_label) {
 screen_expectation deep_menu(const std::string& label = no_label) {
     // Only the 55 characters that fit inside the frame; the frame and the
     // foreground screen beyond it stay.
-    return with(menu_window(label, long_title.substr(0, 55), {"F1  - Printing", "F2  - Notes", "F3  - Sub menu"}),
+    return with(menu_window(label, long_title.substr(0, 55),
+                            {"F1  - Two pages", "F2  - A page file over 64 KB", "F3  - Sub menu"}),
                 {{6, 70, std::string("\xBA") + background_character}});
 }
 
