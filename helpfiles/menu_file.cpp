@@ -6,11 +6,7 @@
 
 #include "helpfiles/line_reader.h"
 
-char menu_title[menu_title_size];
-file_name item_names[menu_item_count];
-char display_lines[display_line_count][display_line_size];
-file_name current_name;
-uint16_t screen_valid = 0;
+menu_tables_fields menu_tables;
 
 namespace {
 

@@ -12,13 +12,15 @@
 #include <string>
 
 #include "browser/open_failure.h"
-#include "platform/model/host_pc.h"
 #include "helpfiles/help_path.h"
+#include "platform/model/host_pc.h"
+#include "tests/unit/portable_state.h"
 
 class help_library_test : public ::testing::Test {
 protected:
     void SetUp() override {
         host_pc.reset();
+        reset_portable_state();
         std::string folder = (std::filesystem::temp_directory_path() / "topicpop-help-XXXXXX").string();
         ASSERT_NE(mkdtemp(folder.data()), nullptr);
         root = folder;
