@@ -7,18 +7,19 @@
 #include "browser/command_keys.h"
 #include "browser/key_input.h"
 #include "browser/open_failure.h"
+#include "helpfiles/help_path.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "startup/help_path.h"
 
-char page_title[page_title_size];
-uint16_t viewing_page = 0;
-uint16_t at_main_menu = 0;
-uint16_t first_activation = 1;
+browser_state_fields browser_state;
 
 namespace {
+
+void open_topic(const char* name);
+void draw_menu();
+void draw_page();
 
 // Menu window: frame rows 5..14, columns 10..70.
 constexpr int menu_top = 5, menu_left = 10, menu_bottom = 14, menu_right = 70;
@@ -46,9 +47,7 @@ constexpr char page_up_mark[] = "-PgUp-";
 // the description.
 constexpr uint16_t label_description_offset = 5;
 
-// 1 while the reset to the main menu runs: a failure that comes back then
-// was mainhelp.mnu itself, and another reset would only fail again.
-uint16_t resetting_to_main_menu = 0;
+inline constexpr auto& resetting_to_main_menu = browser_state.resetting_to_main_menu;
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
 void build_page_title(const char* label) {
@@ -112,7 +111,8 @@ bool page_pass() {
     case key_page_up: previous_page(current_name); break;
     case key_none: break;
     default:
-        // Home, Left, Right or an item key: a menu has been loaded.
+        // Every other command of the page mode has loaded its menu
+        // (menu_of_command): the menu screen follows.
         screen_valid = 0;
         viewing_page = 0;
         close_window();
@@ -124,37 +124,6 @@ bool page_pass() {
 void leave() {
     close_window();
     restore_cursor();
-}
-
-}  // namespace
-
-bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
-
-// The text after the first "." is exactly "mnu"; INDEX.MNU and a.b.mnu are
-// page files.
-bool is_menu_file_name(const char* name) {
-    while (*name && *name != '.') ++name;
-    return *name == '.' && strcmp(name + 1, "mnu") == 0;
-}
-
-void browse_help() {
-    hide_cursor();
-    select_video_segment();
-    bool came_back = __builtin_setjmp(recovery_point) != 0;
-    if (came_back && resetting_to_main_menu) {
-        // The key that dismissed the box ends the pop-up; the next pop-up
-        // tries the reset again.
-        resetting_to_main_menu = 0;
-        first_activation = 1;
-        leave();
-        return;
-    }
-    if (came_back || first_activation) reset_to_main_menu();
-    flush_keys();
-    screen_valid = 0;
-    while (viewing_page ? page_pass() : menu_pass()) {
-    }
-    leave();
 }
 
 void open_topic(const char* name) {
@@ -204,4 +173,26 @@ void draw_page() {
     for (int i = 0; i < page_line_count && display_lines[i][0]; ++i)
         put_text(page_text_row + i, page_text_column, display_lines[i]);
     screen_valid = 1;
+}
+
+}  // namespace
+
+void browse_help() {
+    hide_cursor();
+    select_video_segment();
+    bool came_back = __builtin_setjmp(recovery_point) != 0;
+    if (came_back && resetting_to_main_menu) {
+        // The key that dismissed the box ends the pop-up; the next pop-up
+        // tries the reset again.
+        resetting_to_main_menu = 0;
+        first_activation = 1;
+        leave();
+        return;
+    }
+    if (came_back || first_activation) reset_to_main_menu();
+    flush_keys();
+    screen_valid = 0;
+    while (viewing_page ? page_pass() : menu_pass()) {
+    }
+    leave();
 }

@@ -5,8 +5,7 @@
 #include "browser/key_input.h"
 #include "helpfiles/menu_file.h"
 
-// Empty until the first reset to the main menu; Left loads it.
-file_name main_menu_name;
+command_keys_state_fields command_keys_state;
 
 namespace {
 
@@ -20,29 +19,29 @@ bool is_item_key(uint16_t code) { return code >= key_f1 && code <= key_f5; }
 
 }  // namespace
 
-uint16_t get_command_key(uint16_t mode) {
-    uint16_t key = wait_key();
+uint16_t command_for_key(uint16_t key, uint16_t mode) {
     uint8_t character = uint8_t(key & 0xFF);
     uint16_t scan_code = uint16_t(key >> 8);
     // Any key that delivers 1Bh is Esc, whatever its scan code.
     if (character == escape_character) return key_escape;
     uint16_t code = scan_code;
     if (character >= '0' && character <= '9') code = uint16_t((scan_code & 0x0F) + digit_scan_offset);
-
-    // The order matters: in the page mode the item keys lead to the home menu.
-    if (code == key_home || (is_item_key(code) && mode == page_mode)) {
-        load_menu(home_name);
-        return code;
-    }
-    if (code == key_left) {
-        load_menu(main_menu_name);
-        return code;
-    }
-    if (code == key_right) {
-        load_menu(previous_name);
-        return code;
-    }
+    if (code == key_home || code == key_left || code == key_right) return code;
     if (code == key_ctrl_home) return mode == page_mode ? key_none : code;
     if (is_item_key(code) || code == key_page_up || code == key_page_down) return code;
     return key_none;
+}
+
+const char* menu_of_command(uint16_t code, uint16_t mode) {
+    // In the page mode the item keys lead to the home menu.
+    if (code == key_home || (is_item_key(code) && mode == page_mode)) return home_name;
+    if (code == key_left) return main_menu_name;
+    if (code == key_right) return previous_name;
+    return nullptr;
+}
+
+uint16_t get_command_key(uint16_t mode) {
+    uint16_t code = command_for_key(wait_key(), mode);
+    if (const char* menu = menu_of_command(code, mode)) load_menu(menu);
+    return code;
 }

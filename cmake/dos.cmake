@@ -1,16 +1,11 @@
-# TOPICPOP.COM: the portable code and the DOS-only start-up, platform and
+# TOPICPOP.COM: the portable code and the DOS-only entry, platform and
 # resident core, compiled for a 386 in real mode and linked flat at 100h.
 
-set(DOS_SOURCES
-    ${PORTABLE_SOURCES}
-    startup/com_start.S
-    startup/dos_main.cpp
-    platform/dos/dos_platform.cpp
-    platform/dos/runtime.cpp
-    resident/resident_block.S
-    resident/install_resident.S
-    resident/hooks.S
-    resident/pop_up.S)
+file(GLOB DOS_ONLY_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp
+    ${CMAKE_SOURCE_DIR}/platform/dos/*.S
+    ${CMAKE_SOURCE_DIR}/resident/*.S)
+set(DOS_SOURCES ${PORTABLE_SOURCES} ${DOS_ONLY_SOURCES})
 
 set(DOS_CXX_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
@@ -41,3 +36,7 @@ add_custom_command(
     COMMAND_EXPAND_LISTS
     COMMENT "Linking TOPICPOP.COM")
 add_custom_target(topicpop_com ALL DEPENDS ${TOPICPOP_COM})
+
+# Nothing the image calls may be left for a library that a .COM never has.
+add_test(NAME dos.image_has_no_undefined_symbols
+    COMMAND sh -c "test -s \"$1\" && test -z \"$(nm -u \"$1\")\"" sh ${TOPICPOP_ELF})

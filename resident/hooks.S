@@ -2,8 +2,7 @@
 # pop-up, and the two handlers that stand in for the foreground program's
 # during one. All run on the interrupted program's stack, reach their data
 # through CS, and keep every register they do not hand back.
-#include "resident/resident_layout.h"
-#define RB(field) resident_block+RB_##field
+#include "resident/interrupt_level.h"
 
         .code16
         .text
@@ -54,8 +53,8 @@ keyboard_hook:
         in      $keyboard_data, %al
         cmp     $hot_key_make_code, %al
         jne     1f
-        mov     $0x02, %ah
-        int     $0x16
+        mov     $get_shift_state, %ah
+        int     $keyboard_bios
         test    $ctrl_held, %al
         jz      1f
         in      $keyboard_control, %al

@@ -1,16 +1,13 @@
 # Installation: records the stack every pop-up will run on, takes over the
 # four interrupts and ends the process while it stays resident.
-#include "resident/resident_layout.h"
-#define RB(field) resident_block + RB_##field
+#include "resident/interrupt_level.h"
 
         .code16
         .text
 
-dos = 0x21
-get_vector = 0x35
-set_vector = 0x25
-# From the program segment prefix to the paragraph of the recorded stack
-# position, and this many paragraphs above it.
+# Paragraphs kept above the one that holds the recorded stack position:
+# the rest of the stack area, where start-up's frames lie, rounded so the
+# recorded word itself is always inside the block.
 paragraphs_above_stack = 0x18
 
 # Called from compiled code with DS = ES = SS = CS; does not return.
@@ -21,26 +18,26 @@ install_resident:
         mov     %ss, RB(RESIDENT_STACK)
         mov     %sp, RB(RESIDENT_STACK) + 2
         sti
-        mov     $0x30, %ah              # the critical-error answer depends on the version
+        mov     $get_dos_version, %ah   # the critical-error answer depends on the version
         int     $dos
         mov     %al, RB(DOS_MAJOR_VERSION)
-        mov     $0x34, %ah
+        mov     $get_busy_flag_address, %ah
         int     $dos
         mov     %bx, RB(INDOS_FLAG)
         mov     %es, RB(INDOS_FLAG) + 2
-        mov     $0x09, %al
+        mov     $keyboard_vector, %al
         mov     $RB(OLD_KEYBOARD_VECTOR), %si
         mov     $keyboard_hook, %dx
         call    take_over_vector
-        mov     $0x1C, %al
+        mov     $timer_vector, %al
         mov     $RB(OLD_TIMER_VECTOR), %si
         mov     $timer_hook, %dx
         call    take_over_vector
-        mov     $0x13, %al
+        mov     $disk_vector, %al
         mov     $RB(OLD_DISK_VECTOR), %si
         mov     $disk_hook, %dx
         call    take_over_vector
-        mov     $0x28, %al
+        mov     $idle_vector, %al
         mov     $RB(OLD_IDLE_VECTOR), %si
         mov     $idle_hook, %dx
         call    take_over_vector
@@ -51,7 +48,7 @@ install_resident:
         add     $paragraphs_above_stack, %dx
         mov     %cs, %ax
         sub     %ax, %dx
-        mov     $0x3100, %ax
+        mov     $(keep_process << 8), %ax
         int     $dos
 
 # Vector AL: the handler found goes to the offset, segment pair at SI, then

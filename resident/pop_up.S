@@ -1,18 +1,9 @@
 # The pop-up entry: from a hook, onto the resident stack with private DOS
 # state, into the browser, and back with the interrupted program untouched.
-#include "resident/resident_layout.h"
-#define RB(field) resident_block + RB_##field
+#include "resident/interrupt_level.h"
 
         .code16
         .text
-
-dos = 0x21
-get_dta = 0x2F
-set_dta = 0x1A
-get_vector = 0x35
-set_vector = 0x25
-critical_error_vector = 0x24
-break_vector = 0x23
 
 # Called by the timer and idle hooks with interrupts disabled and the request
 # taken; returns with every register, FS and GS included, as on entry. The
@@ -34,9 +25,9 @@ pop_up:
         mov     %ax, %ds
         mov     %ax, %es
         # Only the 80-column text modes; any other leaves the request used up.
-        mov     $0x0F, %ah
+        mov     $get_video_mode, %ah
         push    %bp
-        int     $0x10
+        int     $video_bios
         pop     %bp
         cmp     $2, %al
         je      1f

@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-uint16_t video_segment = 0;
+screen_state_fields screen_state;
 
 namespace {
 
@@ -19,6 +19,13 @@ void select_video_segment() {
     video_segment = (equipment_list() & mono_display_bits) == mono_display_bits ? mono_video_segment
                                                                                : colour_video_segment;
 }
+
+cursor_state read_cursor() {
+    video_registers r = video_call({0x0300, 0, 0, 0});
+    return {r.dx, r.cx};
+}
+
+void set_cursor_shape(uint16_t shape) { bios_video(0x01, 0, 0, shape, 0); }
 
 void set_cursor(int row, int column) { set_cursor(uint16_t(row << 8 | column)); }
 
@@ -42,4 +49,12 @@ void put_text(int row, int column, const char* text) {
 
 void clear_region(int top, int left, int bottom, int right) {
     bios_video(0x07, 0, uint16_t(window_attribute << 8), uint16_t(top << 8 | left), uint16_t(bottom << 8 | right));
+}
+
+void copy_cells_from_screen(uint8_t* area, int row, int column, uint16_t bytes) {
+    copy_from_far(area, video_segment, cell_offset(row, column), bytes);
+}
+
+void copy_cells_to_screen(int row, int column, const uint8_t* area, uint16_t bytes) {
+    copy_to_far(video_segment, cell_offset(row, column), area, bytes);
 }

@@ -11,13 +11,27 @@ constexpr uint16_t colour_video_segment = 0xB800;
 constexpr uint16_t mono_video_segment = 0xB000;
 constexpr uint8_t window_attribute = 0x2F;  // bright white on green
 
-// The text buffer that direct writes and window copies address; 0 until the
-// first select_video_segment.
-extern uint16_t video_segment;
+// What the screen layer keeps between pop-ups: one object, so that the host tests start again from the load state in one
+// assignment; the names below are its fields.
+struct screen_state_fields {
+    // The text buffer that direct writes and window copies address; 0 until
+    // the first select_video_segment.
+    uint16_t video_segment = 0;
+};
+extern screen_state_fields screen_state;
+inline constexpr auto& video_segment = screen_state.video_segment;
 
 constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * 160 + column * 2); }
 
+// The cursor of page 0 as the BIOS reports it.
+struct cursor_state {
+    uint16_t position;  // row high, column low
+    uint16_t shape;     // start line high, end line low
+};
+
 void select_video_segment();
+cursor_state read_cursor();
+void set_cursor_shape(uint16_t shape);
 void set_cursor(int row, int column);
 void set_cursor(uint16_t position);  // row in the high byte, column in the low
 uint16_t read_cell();                // attribute high, character low
@@ -25,3 +39,7 @@ void write_cell(uint16_t cell);
 void tty_char(char character);
 void put_text(int row, int column, const char* text);
 void clear_region(int top, int left, int bottom, int right);
+// A run of cells of one row, characters and attributes together, between
+// the text buffer and a save area.
+void copy_cells_from_screen(uint8_t* area, int row, int column, uint16_t bytes);
+void copy_cells_to_screen(int row, int column, const uint8_t* area, uint16_t bytes);

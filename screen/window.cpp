@@ -1,15 +1,11 @@
 // The pop-up window: save, clear, frame and banner on open; restore on close.
 #include "screen/window.h"
 
-#include "platform/platform.h"
 #include "resident/resident_block.h"
+#include "screen/banner.h"
 #include "screen/screen.h"
-#include "startup/sign_on.h"
 
-uint16_t window_open = 0;
-uint16_t window_top = 0, window_left = 0, window_bottom = 0, window_right = 0;
-uint16_t window_cursor = 0;
-uint8_t window_save[window_save_bytes];
+window_state_fields window_state;
 
 namespace {
 
@@ -21,18 +17,6 @@ constexpr char horizontal_line = char(0xCD);
 constexpr char vertical_line = char(0xBA);
 constexpr int banner_indent = 6;
 constexpr uint16_t hidden_cursor_shape = 0x2000;
-
-struct cursor_state {
-    uint16_t position;
-    uint16_t shape;
-};
-
-cursor_state read_cursor() {
-    video_registers r = video_call({0x0300, 0, 0, 0});
-    return {r.dx, r.cx};
-}
-
-void set_cursor_shape(uint16_t shape) { video_call({0x0100, 0, shape, 0}); }
 
 }  // namespace
 
@@ -58,7 +42,7 @@ void open_window(int top, int left, int bottom, int right) {
 void save_region(uint8_t* area, int top, int left, int bottom, int right) {
     uint16_t row_bytes = uint16_t((right - left + 1) * 2);
     for (int row = top; row <= bottom; ++row, area += row_bytes)
-        copy_from_far(area, video_segment, cell_offset(row, left), row_bytes);
+        copy_cells_from_screen(area, row, left, row_bytes);
 }
 
 void draw_box(int top, int left, int bottom, int right) {
@@ -95,7 +79,7 @@ void close_window() {
     set_cursor(window_top, window_left);
     const uint8_t* saved = window_save;
     for (int row = window_top; row <= window_bottom; ++row, saved += row_bytes)
-        copy_to_far(video_segment, cell_offset(row, window_left), saved, row_bytes);
+        copy_cells_to_screen(row, window_left, saved, row_bytes);
     set_cursor(window_cursor);
     window_open = 0;
 }

@@ -15,7 +15,7 @@
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
-#include "startup/help_path.h"
+#include "helpfiles/help_path.h"
 #include "tools/check/dos_name.h"
 #include "tools/check/file_scan.h"
 #include "tools/common/cp437.h"

@@ -2,6 +2,8 @@
 #include "tools/view/terminal.h"
 
 #include <curses.h>
+// A curses macro that would rename the PC model's scroll routine.
+#undef scroll
 #include <langinfo.h>
 #include <unistd.h>
 

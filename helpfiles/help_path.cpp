@@ -1,0 +1,11 @@
+// The rules that tell the main menu and menu files by name.
+#include "helpfiles/help_path.h"
+
+#include <cstring>
+
+bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
+
+bool is_menu_file_name(const char* name) {
+    while (*name && *name != '.') ++name;
+    return *name == '.' && strcmp(name + 1, "mnu") == 0;
+}

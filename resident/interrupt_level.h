@@ -1,0 +1,29 @@
+/* What the resident assembly shares: the address of a resident block field,
+   and the DOS functions and interrupt vectors that it calls or takes over.
+   For .S files only. */
+#pragma once
+
+#include "resident/resident_layout.h"
+
+#define RB(field) resident_block + RB_##field
+
+dos = 0x21                      /* the DOS function interrupt */
+get_dos_version = 0x30          /* AL = major version */
+get_busy_flag_address = 0x34    /* ES:BX = the DOS busy byte */
+set_vector = 0x25               /* AL = vector, DS:DX = handler */
+get_vector = 0x35               /* AL = vector; ES:BX = handler */
+get_dta = 0x2F                  /* ES:BX = transfer address */
+set_dta = 0x1A                  /* DS:DX = transfer address */
+keep_process = 0x31             /* AL = exit status, DX = paragraphs */
+
+video_bios = 0x10
+get_video_mode = 0x0F           /* AL = mode */
+keyboard_bios = 0x16
+get_shift_state = 0x02          /* AL = the shift state byte */
+
+keyboard_vector = 0x09
+timer_vector = 0x1C
+disk_vector = 0x13
+idle_vector = 0x28
+break_vector = 0x23
+critical_error_vector = 0x24
