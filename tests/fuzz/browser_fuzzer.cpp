@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "browser_fixture.h"
-#include "fuzz_library.h"
+#include "tests/unit/browser_fixture.h"
+#include "tests/fuzz/fuzz_library.h"
 
 namespace {
 

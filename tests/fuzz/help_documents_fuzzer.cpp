@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "browser/open_failure.h"
-#include "fuzz_library.h"
+#include "tests/fuzz/fuzz_library.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
-#include "reading_rules.h"
+#include "tests/fuzz/reading_rules.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_library.h"
+#include "tests/fuzz/fuzz_library.h"
 #include "helpfiles/line_reader.h"
-#include "reading_rules.h"
+#include "tests/fuzz/reading_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

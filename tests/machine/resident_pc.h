@@ -60,7 +60,7 @@ struct resident_pc {
 
     void install(const char* tail = " C:") {
         psp = m.load_com(topicpop_com(), tail, m.next_program_segment(), "C:\\TOPICPOP.COM");
-        installation = m.run_program(20'000'000);
+        installation = m.run(20'000'000);
     }
     std::function<void(pc_machine&, const pc_registers&)> also_on_dos_call;
 

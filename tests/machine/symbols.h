@@ -10,7 +10,6 @@ struct symbol_table {
     // By linker name, and for C++ functions also by demangled name ("browse_help()").
     std::map<std::string, uint32_t> addresses;
 
-    bool contains(const std::string& name) const { return addresses.count(name) != 0; }
     // The symbol's offset; throws for an unknown name, so a renamed symbol
     // fails the test that needs it loudly.
     uint16_t operator[](const std::string& name) const;

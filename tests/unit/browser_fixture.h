@@ -12,6 +12,7 @@
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
 #include "screen/window.h"
+#include "tests/unit/portable_state.h"
 
 // Key words as the keyboard BIOS gives them.
 constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00;
@@ -28,17 +29,11 @@ constexpr uint16_t background_cursor = 0x1405;  // row 20, column 5
 inline void reset_state(const char* library, const char* help_directory) {
     host_pc.reset();
     host_pc.drive_root = library;
+    reset_portable_state();
     std::strcpy(help_path, help_directory);
     file_slot = uint16_t(std::strlen(help_directory));
     std::strcpy(home_name, main_menu_file);
     std::strcpy(previous_name, main_menu_file);
-    current_name[0] = main_menu_name[0] = page_title[0] = menu_title[0] = '\0';
-    std::memset(item_names, 0, sizeof item_names);
-    std::memset(display_lines, 0, sizeof display_lines);
-    viewing_page = at_main_menu = screen_valid = window_open = 0;
-    first_activation = 1;
-    page_number = 0;
-    std::memset(page_starts, 0, sizeof page_starts);
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) host_pc.set_cell(r, c, background_character, background_attribute);
     host_pc.cursor_position = background_cursor;

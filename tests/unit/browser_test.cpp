@@ -10,12 +10,12 @@
 
 #include "browser/browser.h"
 #include "browser/command_keys.h"
+#include "helpfiles/help_path.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
 #include "screen/window.h"
-#include "helpfiles/help_path.h"
-#include "browser_fixture.h"
+#include "tests/unit/browser_fixture.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ screen_expectation sub_menu(const std::string& label = no_label) {
 screen_expectation deep_menu(const std::string& label = no_label) {
     // Only the 55 characters that fit inside the frame; the frame and the
     // foreground screen beyond it stay.
-    return with(menu_window(label, long_title.substr(0, 55), {"F1  - Printing", "F2  - Notes", "F3  - Sub menu"}),
+    return with(menu_window(label, long_title.substr(0, 55),
+                            {"F1  - Two pages", "F2  - A page file over 64 KB", "F3  - Sub menu"}),
                 {{6, 70, std::string("\xBA") + background_character}});
 }
 

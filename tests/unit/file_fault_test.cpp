@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browser_fixture.h"
+#include "tests/unit/browser_fixture.h"
 
 namespace {
 
