@@ -20,13 +20,37 @@ inline constexpr auto& behind_line_end = reader_state.behind_line_end;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 
+// DOS opens these as its devices in every directory and with any
+// extension: a read from CON waits for the keyboard and echoes onto the
+// foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
+// name ends at '|'.
+constexpr char device_names[] = "CON|AUX|PRN|NUL|COM#|LPT#|CLOCK$|";
+
 }  // namespace
 
 bool is_openable_name(const char* name) {
-    uint16_t length = 0;
-    for (; name[length]; ++length)
-        if (name[length] == cut_name_mark) return false;
-    return length < file_name_size;
+    const char* base = name;  // behind any directory or drive
+    const char* c = name;
+    for (; *c; ++c) {
+        if (*c == cut_name_mark) return false;
+        if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
+    }
+    if (c - name >= file_name_size) return false;
+    c = base;
+    for (const char* d = device_names; char want = *d; ++d) {
+        char have = *c;
+        if (want == '|') {
+            if (!have || have == '.') return false;
+            c = base;
+        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == (want | 0x20)) {
+            ++c;  // case folded by one bit, which leaves '$' and the digits alone
+        } else {
+            while (*++d != '|') {
+            }
+            c = base;
+        }
+    }
+    return true;
 }
 
 void store_file_name(char* destination, const char* name) {

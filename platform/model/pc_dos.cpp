@@ -103,9 +103,20 @@ critical_error_answer pc_model::raise_critical_error() {
     return on_critical_error ? on_critical_error(*this) : critical_error_answer::fail;
 }
 
+bool pc_model::fault_strikes(file_call call, file_result& result) {
+    if (fault.kind == file_call::none || fault.struck) return false;
+    if (fault.kind != file_call::any && fault.kind != call) return false;
+    if (++fault.calls_seen != fault.nth) return false;
+    fault.struck = true;
+    result.carry = true;
+    result.ax = fault.error;
+    return true;
+}
+
 pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t access) {
     ++dos_calls[0x3D];
     file_result result;
+    if (fault_strikes(file_call::open, result)) return result;
     auto failure = [&](uint16_t code) {
         result.carry = true;
         result.ax = code;
@@ -133,6 +144,7 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
 pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint16_t count) {
     ++dos_calls[0x3F];
     file_result result;
+    if (fault_strikes(file_call::read, result)) return result;
     auto& handles = open_files().handles;
     auto it = handles.find(handle);
     if (it == handles.end()) {
@@ -160,6 +172,8 @@ pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint
 pc_model::file_result pc_model::move_file_pointer(uint16_t handle, uint8_t method, int32_t offset) {
     ++dos_calls[0x42];
     file_result result;
+    bool position_query = method == 1 && offset == 0;
+    if (fault_strikes(position_query ? file_call::position_query : file_call::seek, result)) return result;
     auto& handles = open_files().handles;
     auto it = handles.find(handle);
     if (it == handles.end() || method > 2) {
@@ -184,11 +198,12 @@ pc_model::file_result pc_model::move_file_pointer(uint16_t handle, uint8_t metho
 pc_model::file_result pc_model::close_file(uint16_t handle) {
     ++dos_calls[0x3E];
     file_result result;
+    bool failed = fault_strikes(file_call::close, result);
     auto& handles = open_files().handles;
     auto it = handles.find(handle);
     if (it == handles.end()) {
         result.carry = true;
-        result.ax = error_invalid_handle;
+        result.ax = failed ? result.ax : error_invalid_handle;
         return result;
     }
     std::fclose(it->second.stream);

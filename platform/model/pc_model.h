@@ -43,6 +43,23 @@ constexpr uint32_t memory_size = 0x110000;  // 1 MB and the area above it
 // What the DOS model does for a file operation on a drive marked not ready.
 enum class critical_error_answer : uint8_t { ignore = 0, retry = 1, abort = 2, fail = 3 };
 
+// The DOS file calls by kind; a position query is a 42h with method 1 and
+// offset 0, a seek any other 42h.
+enum class file_call : uint8_t { none, any, open, read, seek, position_query, close };
+
+// One DOS file call made to fail, set by a test: the nth call of its kind
+// (of any kind for file_call::any) from the moment it is set fails with
+// error in AX and the carry set; the calls after it work again. A close
+// that fails frees its handle all the same, as DOS's own close does when it
+// reports an error.
+struct file_fault {
+    file_call kind = file_call::none;
+    uint32_t nth = 1;
+    uint16_t error = 5;
+    uint32_t calls_seen = 0;  // calls of its kind so far
+    bool struck = false;      // the nth has failed
+};
+
 struct pc_model;
 struct pc_file_table;
 
@@ -86,6 +103,7 @@ struct pc_state {
     unsigned handle_limit = 20;          // handles of the process, the five standard ones included
     std::set<std::string> not_ready;     // lower-case DOS paths (no drive) whose drive is "not ready"
     std::function<critical_error_answer(pc_model&)> on_critical_error;  // default: fail
+    file_fault fault;
     uint32_t critical_errors = 0;
     uint16_t dta_segment = 0, dta_offset = 0x80;
     uint8_t dos_major_version = 5;
@@ -159,6 +177,7 @@ struct pc_model : pc_state {
     file_result move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);
     file_result close_file(uint16_t handle);
     unsigned open_handles() const;
+    uint32_t file_calls() const { return dos_calls[0x3D] + dos_calls[0x3E] + dos_calls[0x3F] + dos_calls[0x42]; }
     // Where a DOS path lands in the host folder, or empty when nothing does.
     std::filesystem::path resolve(const std::string& dos_path, bool& directory_missing) const;
 
@@ -170,4 +189,5 @@ private:
     void teletype(uint8_t character);
     void file_service(pc_registers& r);
     critical_error_answer raise_critical_error();
+    bool fault_strikes(file_call call, file_result& result);
 };

@@ -4,6 +4,7 @@
 // block.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 
@@ -11,6 +12,19 @@
 #include "tests/machine/machine.h"
 #include "tests/machine/programs.h"
 #include "tests/machine/symbols.h"
+
+// Every cell different, so a restore that misses one shows.
+inline void fill_screen_with_pattern(pc_model& pc) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c)
+            pc.set_cell(r, c, uint8_t('!' + (r * 3 + c) % 90), uint8_t(0x07 + (r + c) % 0x70));
+}
+
+inline std::array<uint8_t, 4000> text_buffer(const pc_model& pc) {
+    std::array<uint8_t, 4000> cells{};
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = pc.read8(pc.cell_address(0, 0) + uint32_t(i));
+    return cells;
+}
 
 struct resident_pc {
     pc_machine m;

@@ -11,19 +11,6 @@
 
 namespace {
 
-// Every cell different, so a restore that misses one shows.
-void fill_screen_with_pattern(pc_model& pc) {
-    for (int r = 0; r < screen_rows; ++r)
-        for (int c = 0; c < screen_columns; ++c)
-            pc.set_cell(r, c, uint8_t('!' + (r * 3 + c) % 90), uint8_t(0x07 + (r + c) % 0x70));
-}
-
-std::array<uint8_t, 4000> text_buffer(const pc_model& pc) {
-    std::array<uint8_t, 4000> cells{};
-    for (size_t i = 0; i < cells.size(); ++i) cells[i] = pc.read8(pc.cell_address(0, 0) + uint32_t(i));
-    return cells;
-}
-
 uint32_t report_count(const pc_machine& m, uint16_t program) { return m.read32(program, REPORT_COUNT); }
 
 }  // namespace

@@ -63,6 +63,24 @@ TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
     }
 }
 
+// The exit status that DOS gets: 0 when /? asks for the usage, 1 for any
+// other argument that no directory can be.
+TEST(StartUp, WildcardArgumentsGetTheUsageAndNothingIsInstalled) {
+    struct {
+        const char* tail;
+        int status;
+    } cases[] = {{" /?", 0}, {" C:\\HELP\\*.*", 1}, {" HELP?", 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.tail);
+        start_up s(c.tail);
+        ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+        EXPECT_EQ(s.machine.ended.status, c.status);
+        EXPECT_FALSE(s.machine.ended.kept_resident);
+        EXPECT_EQ(s.machine.teletype, s.expected_sign_on() + usage_text);
+        for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
+    }
+}
+
 TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
     struct {
         std::string tail;

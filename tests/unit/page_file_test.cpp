@@ -191,6 +191,26 @@ TEST_F(PageFile, DosCallsOfOnePageTurn) {
     EXPECT_EQ(host_pc.open_handles(), 0u);
 }
 
+// A position DOS will not tell ends the file at that page: no page start
+// may read as the end marker, so the pages before keep their -PgDn-.
+TEST_F(PageFile, FailedPositionQueryEndsThePage) {
+    write_file("t.txt", numbered(1, 45));
+    start_page_file("t.txt");
+    next_page("t.txt");
+    host_pc.fault = {.kind = file_call::position_query, .nth = 1, .error = 6};
+    next_page("t.txt");
+    ASSERT_TRUE(host_pc.fault.struck);
+    EXPECT_EQ(shown(), lines_numbered(21, 30));
+    EXPECT_FALSE(has_next_page());
+    EXPECT_EQ(host_pc.open_handles(), 0u);
+
+    previous_page("t.txt");
+    previous_page("t.txt");
+    EXPECT_TRUE(has_next_page());
+    EXPECT_EQ(paged_forward("t.txt"), (pages{lines_numbered(1, 10), lines_numbered(11, 20), lines_numbered(21, 30),
+                                             lines_numbered(31, 40), lines_numbered(41, 45)}));
+}
+
 TEST_F(PageFile, OpenFailureLeavesThePaging) {
     write_file("t.txt", numbered(1, 25));
     start_page_file("t.txt");
