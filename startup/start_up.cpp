@@ -7,6 +7,7 @@
 #include "helpfiles/help_path.h"
 #include "screen/banner.h"
 #include "startup/sign_on.h"
+#include "startup/transient.h"
 
 // Holds sign-on text 2 until it is printed; the help directory replaces it.
 char help_path[help_path_size] = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
@@ -14,7 +15,7 @@ uint16_t file_slot = 0;
 file_name home_name = "";
 file_name previous_name = "";
 
-int start_up(int argument_count, char* arguments[]) {
+transient_code int start_up(int argument_count, char* arguments[]) {
     tty_string(sign_on_text_1);
     tty_string(help_path);
     // A longer directory would leave no room for a file name behind it.
