@@ -6,6 +6,7 @@
 
 #include "tests/machine/footprint.h"
 #include "tests/machine/resident_pc.h"
+#include "tests/machine/tour.h"
 
 namespace {
 
@@ -48,4 +49,13 @@ TEST(Footprint, TheBlockKeptHoldsTheResidentProgramAndNotStartUp) {
         SCOPED_TRACE(wrong);
         EXPECT_FALSE(footprint_faults(t.symbols, kept, wrong).empty());
     }
+}
+
+// Beyond the deepest use the tour finds, room for the BIOS, other resident
+// programs and nested interrupts.
+TEST(Footprint, ThePopUpStackLeaves512BytesBeyondItsDeepestUse) {
+    tour_figures f = take_tour();
+    ASSERT_TRUE(f.finished) << f.failure;
+    EXPECT_GT(f.deepest_stack_use, 0);
+    EXPECT_GE(f.stack_area, f.deepest_stack_use + 512) << "deepest use " << f.deepest_stack_use;
 }

@@ -35,6 +35,7 @@ struct resident_pc {
         m.pc.on_idle = [this](pc_model& pc) {
             if (!popup_active()) return;
             ++idle_in_pop_up;
+            if (also_on_idle) also_on_idle(m);
             if (pc.key_buffer.empty() && !keys.empty()) {
                 pc.type_key(keys.front());
                 keys.pop_front();
@@ -54,6 +55,7 @@ struct resident_pc {
             m.pc.write8(pc_model::linear(psp, 0) + at, 0xCC);
     }
     std::function<void(pc_machine&, const pc_registers&)> also_on_dos_call;
+    std::function<void(pc_machine&)> also_on_idle;  // in a pop-up
 
     uint16_t block(int field) const { return uint16_t(symbols["resident_block"] + field); }
     uint8_t byte(int field) const { return m.read8(psp, block(field)); }
