@@ -8,14 +8,17 @@ file(GLOB DOS_ONLY_SOURCES CONFIGURE_DEPENDS
 set(DOS_SOURCES ${PORTABLE_SOURCES} ${DOS_ONLY_SOURCES})
 
 set(DOS_CXX_FLAGS
-    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
+    -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti -fno-pic
     -fno-stack-protector -fno-asynchronous-unwind-tables -nostdlib
     # The runtime's own loops must not turn into calls of themselves.
     -fno-tree-loop-distribute-patterns
     -fno-threadsafe-statics
     # Size: the whole program optimised as one, frames without BP, the stack
-    # aligned only as far as 16-bit code needs, arrays without padding.
+    # aligned only as far as 16-bit code needs, arrays without padding; small
+    # functions called, not copied (each copy costs more than the call), and
+    # loops not unrolled by their test.
     -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi
+    -fno-inline-small-functions -fno-tree-ch
     -Wall -Wextra)
 
 add_library(topicpop_dos_objects OBJECT ${DOS_SOURCES})
