@@ -7,7 +7,7 @@
 #include "helpfiles/open_failure.h"
 #include "platform/platform.h"
 
-uint16_t unread_count = 0;
+reader_state_fields reader_state;
 
 namespace {
 
@@ -16,10 +16,7 @@ constexpr char carriage_return = 0x0D;
 constexpr char end_of_file_mark = 0x1A;  // what DOS editors put behind the last line end
 constexpr uint16_t tab_stop = 8;
 
-// Whether the last line read ended at an LF, so that the next read knows it
-// starts behind a line end and not inside a split line; a pending count
-// cannot tell when the LF was the last byte of its read.
-bool behind_line_end = false;
+inline constexpr auto& behind_line_end = reader_state.behind_line_end;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 

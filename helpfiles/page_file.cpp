@@ -8,8 +8,7 @@
 #include "helpfiles/menu_file.h"
 #include "platform/platform.h"
 
-int16_t page_number = 0;
-int32_t page_starts[page_start_count];
+paging_state_fields paging_state;
 
 namespace {
 

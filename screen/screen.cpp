@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-uint16_t video_segment = 0;
+screen_state_fields screen_state;
 
 namespace {
 

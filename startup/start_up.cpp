@@ -3,17 +3,15 @@
 
 #include <cstring>
 
-#include "resident/install_resident.h"
 #include "helpfiles/help_path.h"
+#include "resident/install_resident.h"
 #include "screen/banner.h"
 #include "startup/sign_on.h"
 #include "startup/transient.h"
 
-// Holds sign-on text 2 until it is printed; the help directory replaces it.
-char help_path[help_path_size] = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
-uint16_t file_slot = 0;
-file_name home_name = "";
-file_name previous_name = "";
+// help_path holds sign-on text 2 until it is printed; the help directory
+// replaces it.
+help_path_fields help_files = {.help_path = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n"};
 
 transient_code int start_up(int argument_count, char* arguments[]) {
     tty_string(sign_on_text_1);

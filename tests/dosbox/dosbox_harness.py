@@ -14,7 +14,6 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 # Every wait is for an event; this is how long before giving up on one.
 PATIENCE_SECONDS = 20.0

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "helpfiles/menu_file.h"
+#include "screen/window.h"
 #include "tests/machine/programs.h"
 #include "tests/machine/symbols.h"
 #include "tests/machine/tour.h"
@@ -29,8 +31,8 @@ int main() {
     std::printf("TOPICPOP.COM size:            %zu bytes\n", topicpop_com().size());
     std::printf("kept resident:                %u bytes (%u paragraphs)\n", f.paragraphs_kept * 16u,
                 f.paragraphs_kept);
-    const uint32_t bss = section_size(image, ".bss"), window = image.sizes.at("window_save"),
-                   lines = image.sizes.at("display_lines");
+    const uint32_t bss = section_size(image, ".bss"), window = window_save_bytes,
+                   lines = display_line_count * display_line_size;
     line("program segment prefix", 0x100);
     line("resident code", section_size(image, ".text"));
     line("constant and initial data", section_size(image, ".rodata") + section_size(image, ".data"));

@@ -49,7 +49,7 @@ struct resident_pc {
     // INT 3 instructions, so that a resident use of any of it shows.
     void install(const char* tail = " C:") {
         psp = m.load_com(topicpop_com(), tail, m.next_program_segment(), "C:\\TOPICPOP.COM");
-        installation = m.run_program(20'000'000);
+        installation = m.run(20'000'000);
         if (!m.ended.kept_resident) return;
         for (uint32_t at = m.ended.paragraphs_kept * 16u; at < 0x10000; ++at)
             m.pc.write8(pc_model::linear(psp, 0) + at, 0xCC);

@@ -59,7 +59,6 @@ symbol_table read_symbols(const std::string& elf_path) {
             std::string name(reinterpret_cast<const char*>(&b[name_at]));
             const uint32_t value = u32(b, symbols + s + 4);
             table.addresses[name] = value;
-            table.sizes[name] = u32(b, symbols + s + 8);
             int status = 0;
             char* readable = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
             if (status == 0 && readable) table.addresses.emplace(readable, value);

@@ -17,10 +17,8 @@ struct image_section {
 struct symbol_table {
     // By linker name, and for C++ functions also by demangled name ("browse_help()").
     std::map<std::string, uint32_t> addresses;
-    std::map<std::string, uint32_t> sizes;  // by linker name, of data objects and functions
     std::vector<image_section> sections;
 
-    bool contains(const std::string& name) const { return addresses.count(name) != 0; }
     // The symbol's offset; throws for an unknown name, so a renamed symbol
     // fails the test that needs it loudly.
     uint16_t operator[](const std::string& name) const;

@@ -10,11 +10,12 @@
 
 #include "browser/browser.h"
 #include "browser/command_keys.h"
+#include "helpfiles/help_path.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
 #include "screen/window.h"
-#include "helpfiles/help_path.h"
+#include "tests/unit/portable_state.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ screen_expectation sub_menu(const std::string& label = no_label) {
 screen_expectation deep_menu(const std::string& label = no_label) {
     // Only the 55 characters that fit inside the frame; the frame and the
     // foreground screen beyond it stay.
-    return with(menu_window(label, long_title.substr(0, 55), {"F1  - Printing", "F2  - Notes", "F3  - Sub menu"}),
+    return with(menu_window(label, long_title.substr(0, 55),
+                            {"F1  - Two pages", "F2  - A page file over 64 KB", "F3  - Sub menu"}),
                 {{6, 70, std::string("\xBA") + background_character}});
 }
 
@@ -138,17 +140,12 @@ const char* const library = FIXTURE_DIR "/library";
 void reset_state(const char* help_directory) {
     host_pc.reset();
     host_pc.drive_root = library;
+    reset_portable_state();
+    // As start-up leaves them.
     std::strcpy(help_path, help_directory);
     file_slot = uint16_t(std::strlen(help_directory));
     std::strcpy(home_name, main_menu_file);
     std::strcpy(previous_name, main_menu_file);
-    current_name[0] = main_menu_name[0] = page_title[0] = menu_title[0] = '\0';
-    std::memset(item_names, 0, sizeof item_names);
-    std::memset(display_lines, 0, sizeof display_lines);
-    viewing_page = at_main_menu = screen_valid = window_open = 0;
-    first_activation = 1;
-    page_number = 0;
-    std::memset(page_starts, 0, sizeof page_starts);
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) host_pc.set_cell(r, c, background_character, background_attribute);
     host_pc.cursor_position = background_cursor;

@@ -39,8 +39,6 @@ protected:
 
 using lines = std::vector<std::string>;
 
-std::string text(size_t count, char c = 'x') { return std::string(count, c); }
-
 TEST_F(LineReader, LineEnds) {
     struct {
         std::string bytes;

@@ -28,8 +28,6 @@ page lines_numbered(int first, int last) {
     return p;
 }
 
-std::string text(size_t count, char c = 'x') { return std::string(count, c); }
-
 class PageFile : public help_library_test {
 protected:
     // The page on screen: the entries up to the first empty one, each

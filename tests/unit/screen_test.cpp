@@ -5,9 +5,10 @@
 
 #include "platform/model/host_pc.h"
 #include "resident/resident_block.h"
+#include "screen/banner.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "screen/banner.h"
+#include "tests/unit/portable_state.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         host_pc.reset();
         fill_pattern();
-        window_open = 0;
+        reset_portable_state();
         select_video_segment();
     }
 };

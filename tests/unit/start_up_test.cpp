@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "helpfiles/help_path.h"
 #include "platform/model/host_pc.h"
 #include "startup/command_tail.h"
-#include "helpfiles/help_path.h"
 #include "startup/start_up.h"
 
 namespace {
