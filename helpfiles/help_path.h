@@ -25,7 +25,7 @@ inline constexpr auto& file_slot = help_files.file_slot;
 inline constexpr auto& home_name = help_files.home_name;
 inline constexpr auto& previous_name = help_files.previous_name;
 
-constexpr char main_menu_file[] = "mainhelp.mnu";
+inline constexpr char main_menu_file[] = "mainhelp.mnu";  // one copy, not one a file
 // An argument longer than this leaves no room for a file name in help_path.
 constexpr uint16_t longest_help_directory = help_path_size - 1 - (file_name_size - 1) - 1;
 static_assert(longest_help_directory == 72);

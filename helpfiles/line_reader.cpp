@@ -99,15 +99,16 @@ char* read_line(char* buffer, uint16_t length, uint16_t handle) {
     // file, so a lone 1Ah here is the file's last byte.
     if (at_line_start && n == 1 && n < length && buffer[0] == end_of_file_mark) return nullptr;
 
-    uint16_t end = 0;
-    while (end < n && buffer[end] != line_feed) ++end;
-    if (end < n) {
-        unread_count = uint16_t(n - end - 1);
+    char* end = buffer;
+    char* const read_end = buffer + n;
+    while (end < read_end && *end != line_feed) ++end;
+    if (end < read_end) {
+        unread_count = uint16_t(read_end - end - 1);
         behind_line_end = true;
-        if (end > 0 && buffer[end - 1] == carriage_return) --end;
+        if (end > buffer && end[-1] == carriage_return) --end;
     }
-    buffer[end] = line_feed;
-    buffer[end + 1] = '\0';
+    end[0] = line_feed;
+    end[1] = '\0';
     return buffer;
 }
 

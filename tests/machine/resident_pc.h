@@ -49,6 +49,7 @@ struct resident_pc {
         m.pc.on_idle = [this](pc_model& pc) {
             if (!popup_active()) return;
             ++idle_in_pop_up;
+            if (also_on_idle) also_on_idle(m);
             if (pc.key_buffer.empty() && !keys.empty()) {
                 pc.type_key(keys.front());
                 keys.pop_front();
@@ -58,11 +59,17 @@ struct resident_pc {
         if (tail) install(tail);
     }
 
+    // What the program does not keep is DOS's again: it is overwritten with
+    // INT 3 instructions, so that a resident use of any of it shows.
     void install(const char* tail = " C:") {
         psp = m.load_com(topicpop_com(), tail, m.next_program_segment(), "C:\\TOPICPOP.COM");
         installation = m.run(20'000'000);
+        if (!m.ended.kept_resident) return;
+        for (uint32_t at = m.ended.paragraphs_kept * 16u; at < 0x10000; ++at)
+            m.pc.write8(pc_model::linear(psp, 0) + at, 0xCC);
     }
     std::function<void(pc_machine&, const pc_registers&)> also_on_dos_call;
+    std::function<void(pc_machine&)> also_on_idle;  // in a pop-up
 
     uint16_t block(int field) const { return uint16_t(symbols["resident_block"] + field); }
     uint8_t byte(int field) const { return m.read8(psp, block(field)); }
