@@ -36,8 +36,6 @@ void expand_tabs(char* destination, const char* source, uint16_t width);
 // Ends a name that does not fit a file_name field; DOS names cannot hold it,
 // so open_help_file refuses any name that does and reports it.
 constexpr char cut_name_mark = '>';
-// Whether open_help_file offers name to DOS at all.
-bool is_openable_name(const char* name);
 // Copies name into a file_name field: whole when it has at most 12
 // characters, otherwise its first 11 and cut_name_mark.
 void store_file_name(char* destination, const char* name);
