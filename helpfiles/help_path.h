@@ -13,9 +13,8 @@ constexpr uint16_t help_path_size = 86;
 // assignment; the names below are its fields.
 struct help_path_fields {
     // The directory, a backslash, and from file_slot on the name of the file
-    // most recently opened or tried. Start-up keeps its second sign-on text
-    // here until it has printed it.
-    char help_path[help_path_size] = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
+    // most recently opened or tried.
+    char help_path[help_path_size] = {};
     uint16_t file_slot = 0;
     file_name home_name = {};      // target of Home
     file_name previous_name = {};  // target of Right
@@ -26,7 +25,7 @@ inline constexpr auto& file_slot = help_files.file_slot;
 inline constexpr auto& home_name = help_files.home_name;
 inline constexpr auto& previous_name = help_files.previous_name;
 
-constexpr char main_menu_file[] = "mainhelp.mnu";
+inline constexpr char main_menu_file[] = "mainhelp.mnu";  // one copy, not one a file
 // An argument longer than this leaves no room for a file name in help_path.
 constexpr uint16_t longest_help_directory = help_path_size - 1 - (file_name_size - 1) - 1;
 static_assert(longest_help_directory == 72);

@@ -40,5 +40,6 @@ constexpr char cut_name_mark = '>';
 // characters, otherwise its first 11 and cut_name_mark.
 void store_file_name(char* destination, const char* name);
 // What open_help_file offers DOS: at most 12 characters, none of them the
-// mark of a cut name.
+// mark of a cut name, and no DOS device (CON, AUX, PRN, NUL, COM1-9,
+// LPT1-9, CLOCK$, in any case and with any extension).
 bool is_openable_name(const char* name);

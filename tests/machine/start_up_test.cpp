@@ -24,7 +24,7 @@ struct start_up {
 
     explicit start_up(const std::string& tail)
         : psp(machine.load_com(topicpop_com(), tail, first_program_segment, "C:\\TOPICPOP.COM")),
-          reason(machine.run_program(5'000'000)) {}
+          reason(machine.run(5'000'000)) {}
 
     // Sign-on text 1 with the banner as the program has it, then text 2.
     std::string expected_sign_on() const {
@@ -59,6 +59,24 @@ TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
         EXPECT_EQ(s.row(4), "Pop up with ^? (Ctrl?).");
         EXPECT_EQ(s.row(8), "Usage:    TOPICPOP <help_path>");
         // Nothing taken over.
+        for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
+    }
+}
+
+// The exit status that DOS gets: 0 when /? asks for the usage, 1 for any
+// other argument that no directory can be.
+TEST(StartUp, WildcardArgumentsGetTheUsageAndNothingIsInstalled) {
+    struct {
+        const char* tail;
+        int status;
+    } cases[] = {{" /?", 0}, {" C:\\HELP\\*.*", 1}, {" HELP?", 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.tail);
+        start_up s(c.tail);
+        ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+        EXPECT_EQ(s.machine.ended.status, c.status);
+        EXPECT_FALSE(s.machine.ended.kept_resident);
+        EXPECT_EQ(s.machine.teletype, s.expected_sign_on() + usage_text);
         for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
     }
 }

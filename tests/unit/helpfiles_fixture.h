@@ -44,6 +44,9 @@ protected:
     std::filesystem::path root;
 };
 
+// Filler text of a given length, for lines at and around the readers' limits.
+inline std::string text(size_t count, char c = 'x') { return std::string(count, c); }
+
 // Runs operation with a key typed ahead for the error box; true when it
 // ended in report_open_failure rather than returning.
 template <class Operation>

@@ -186,8 +186,9 @@ TEST_F(ScreenTest, CursorIsHiddenForThePopUpAndGivenBack) {
     host_pc.cursor_position = 0x1703;
     host_pc.cursor_shape = 0x0D0E;
     hide_cursor();
-    EXPECT_EQ(resident_block.saved_cursor_position, 0x1703);
-    EXPECT_EQ(resident_block.saved_cursor_shape, 0x0D0E);
+    // The block is packed as the assembly lays it out: its fields are read by value.
+    EXPECT_EQ(uint16_t(resident_block.saved_cursor_position), 0x1703);
+    EXPECT_EQ(uint16_t(resident_block.saved_cursor_shape), 0x0D0E);
     EXPECT_EQ(host_pc.cursor_shape, 0x2000);
     EXPECT_EQ(host_pc.cursor_position, 0x1703);
     for (auto w : system_windows) {
