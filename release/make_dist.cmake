@@ -5,12 +5,10 @@ file(REMOVE_RECURSE ${STAGE})
 set(doc ${STAGE}/DOC/TOPICPOP)
 file(MAKE_DIRECTORY ${STAGE}/APPINFO ${STAGE}/BIN ${doc}/SAMPLES)
 
-# A text as DOS keeps it: CR LF at every line end.
+# A text as DOS keeps it: IBM PC characters, CR LF at every line end.
 function(dos_text source destination)
-    file(READ ${source} text)
-    string(REPLACE "\r\n" "\n" text "${text}")
-    string(REPLACE "\n" "\r\n" text "${text}")
-    file(WRITE ${destination} "${text}")
+    execute_process(COMMAND ${PYTHON} ${TEMPLATES}/dos_text.py ${source} ${destination}
+                    COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 set(TOPICPOP_VERSION ${VERSION})
