@@ -17,10 +17,6 @@ browser_state_fields browser_state;
 
 namespace {
 
-void open_topic(const char* name);
-void draw_menu();
-void draw_page();
-
 // Menu window: frame rows 5..14, columns 10..70.
 constexpr int menu_top = 5, menu_left = 10, menu_bottom = 14, menu_right = 70;
 constexpr int menu_clear_top = 6, menu_clear_bottom = 11;
@@ -47,6 +43,9 @@ constexpr char page_up_mark[] = "-PgUp-";
 // the description.
 constexpr uint16_t label_description_offset = 5;
 
+// The command keys' modes are the values of viewing_page.
+static_assert(menu_mode == 0 && page_mode == 1);
+
 inline constexpr auto& resetting_to_main_menu = browser_state.resetting_to_main_menu;
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
@@ -65,31 +64,29 @@ void reset_to_main_menu() {
     first_activation = 0;
     resetting_to_main_menu = 1;
     strcpy(main_menu_name, main_menu_file);
-    strcpy(current_name, main_menu_file);
-    at_main_menu = 1;
     viewing_page = 0;
-    open_topic(main_menu_name);
+    // load_menu names it current_name before it opens it.
+    load_menu(main_menu_file);
     resetting_to_main_menu = 0;
 }
 
+// A menu file loads only from the main menu; a page file opens from any.
 void choose_item(uint16_t item) {
     if (!item_names[item][0]) return;
-    at_main_menu = is_main_menu(current_name) ? 1 : 0;
+    bool from_main_menu = is_main_menu(current_name);
     strcpy(previous_name, current_name);
     strcpy(current_name, item_names[item]);
     build_page_title(display_lines[item]);
-    if (!is_menu_file_name(current_name)) {
+    if (is_menu_file_name(current_name)) {
+        if (from_main_menu) load_menu(current_name);
+    } else {
         close_window();
         viewing_page = 1;
+        start_page_file(current_name);
     }
-    open_topic(current_name);
 }
 
-// False once the user leaves with Esc.
-bool menu_pass() {
-    if (!screen_valid) draw_menu();
-    uint16_t code = get_command_key(menu_mode);
-    if (code == key_escape) return false;
+void act_on_menu_key(uint16_t code) {
     if (code >= key_f1 && code <= key_f5) {
         choose_item(uint16_t(code - key_f1));
     } else if (code == key_ctrl_home) {
@@ -97,16 +94,10 @@ bool menu_pass() {
         put_text(menu_label_row, menu_label_column, home_menu_label);
     }
     // Home, Left and Right have loaded their menu already; the next pass draws it.
-    return true;
 }
 
-// False once the user leaves with Esc.
-bool page_pass() {
-    open_window(page_top, page_left, page_bottom, page_right);
-    if (!screen_valid) draw_page();
-    uint16_t code = get_command_key(page_mode);
+void act_on_page_key(uint16_t code) {
     switch (code) {
-    case key_escape: return false;
     case key_page_down: next_page(current_name); break;
     case key_page_up: previous_page(current_name); break;
     case key_none: break;
@@ -118,7 +109,6 @@ bool page_pass() {
         close_window();
         break;
     }
-    return true;
 }
 
 void leave() {
@@ -126,17 +116,7 @@ void leave() {
     restore_cursor();
 }
 
-void open_topic(const char* name) {
-    if (is_menu_file_name(name)) {
-        // Only a choice from the main menu loads a menu file.
-        if (at_main_menu) load_menu(name);
-    } else {
-        start_page_file(name);
-    }
-}
-
 void draw_menu() {
-    open_window(menu_top, menu_left, menu_bottom, menu_right);
     clear_region(menu_clear_top, menu_left + 1, menu_clear_bottom, menu_right - 1);
     draw_hline(menu_top, menu_border_first, menu_border_last);
     for (int i = 0; i < menu_item_count; ++i) {
@@ -162,7 +142,6 @@ void draw_menu() {
         title[length] = '\0';
         put_text(menu_title_row, menu_title_column, title);
     }
-    screen_valid = 1;
 }
 
 void draw_page() {
@@ -172,7 +151,6 @@ void draw_page() {
     put_text(page_title_row, page_title_column, page_title);
     for (int i = 0; i < page_line_count && display_lines[i][0]; ++i)
         put_text(page_text_row + i, page_text_column, display_lines[i]);
-    screen_valid = 1;
 }
 
 }  // namespace
@@ -192,7 +170,26 @@ void browse_help() {
     if (came_back || first_activation) reset_to_main_menu();
     flush_keys();
     screen_valid = 0;
-    while (viewing_page ? page_pass() : menu_pass()) {
+    // The mode is looked at afresh before every pass. A window already open
+    // stays as it is.
+    for (;;) {
+        if (viewing_page)
+            open_window(page_top, page_left, page_bottom, page_right);
+        else
+            open_window(menu_top, menu_left, menu_bottom, menu_right);
+        if (!screen_valid) {
+            if (viewing_page)
+                draw_page();
+            else
+                draw_menu();
+            screen_valid = 1;
+        }
+        uint16_t code = get_command_key(viewing_page);
+        if (code == key_escape) break;
+        if (viewing_page)
+            act_on_page_key(code);
+        else
+            act_on_menu_key(code);
     }
     leave();
 }

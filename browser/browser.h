@@ -11,7 +11,6 @@ constexpr uint16_t page_title_size = 55;  // 54 characters and a NUL
 struct browser_state_fields {
     char page_title[page_title_size] = {};
     uint16_t viewing_page = 0;
-    uint16_t at_main_menu = 0;
     uint16_t first_activation = 1;
     // 1 while the reset to the main menu runs: a failure that comes back
     // then was mainhelp.mnu itself, and another reset would only fail again.
@@ -20,7 +19,6 @@ struct browser_state_fields {
 extern browser_state_fields browser_state;
 inline constexpr auto& page_title = browser_state.page_title;
 inline constexpr auto& viewing_page = browser_state.viewing_page;
-inline constexpr auto& at_main_menu = browser_state.at_main_menu;
 inline constexpr auto& first_activation = browser_state.first_activation;
 
 // One pop-up: returns when the user presses Esc. The pop-up entry calls it
