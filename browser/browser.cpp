@@ -131,17 +131,11 @@ void draw_menu() {
         put_text(menu_label_row, menu_label_column, main_menu_label);
     else if (strcmp(current_name, home_name) == 0)
         put_text(menu_label_row, menu_label_column, home_menu_label);
-    if (menu_title[0]) {
-        // Only what fits inside the frame: cells beyond it are never restored.
-        char title[menu_title_room + 1];
-        int length = 0;
-        while (length < menu_title_room && menu_title[length]) {
-            title[length] = menu_title[length];
-            ++length;
-        }
-        title[length] = '\0';
-        put_text(menu_title_row, menu_title_column, title);
-    }
+    // Only what fits inside the frame: cells beyond it are never restored.
+    char cut = menu_title[menu_title_room];
+    menu_title[menu_title_room] = '\0';
+    put_text(menu_title_row, menu_title_column, menu_title);
+    menu_title[menu_title_room] = cut;
 }
 
 void draw_page() {
@@ -153,21 +147,9 @@ void draw_page() {
         put_text(page_text_row + i, page_text_column, display_lines[i]);
 }
 
-}  // namespace
-
-void browse_help() {
-    hide_cursor();
-    select_video_segment();
-    bool came_back = __builtin_setjmp(recovery_point) != 0;
-    if (came_back && resetting_to_main_menu) {
-        // The key that dismissed the box ends the pop-up; the next pop-up
-        // tries the reset again.
-        resetting_to_main_menu = 0;
-        first_activation = 1;
-        leave();
-        return;
-    }
-    if (came_back || first_activation) reset_to_main_menu();
+// Apart from the recovery point's function, whose locals cannot stay in
+// registers across the jump back.
+[[gnu::noinline]] void run_passes() {
     flush_keys();
     screen_valid = 0;
     // The mode is looked at afresh before every pass. A window already open
@@ -185,11 +167,28 @@ void browse_help() {
             screen_valid = 1;
         }
         uint16_t code = get_command_key(viewing_page);
-        if (code == key_escape) break;
+        if (code == key_escape) return;
         if (viewing_page)
             act_on_page_key(code);
         else
             act_on_menu_key(code);
+    }
+}
+
+}  // namespace
+
+void browse_help() {
+    hide_cursor();
+    select_video_segment();
+    bool came_back = __builtin_setjmp(recovery_point) != 0;
+    if (came_back && resetting_to_main_menu) {
+        // The key that dismissed the box ends the pop-up; the next pop-up
+        // tries the reset again.
+        resetting_to_main_menu = 0;
+        first_activation = 1;
+    } else {
+        if (came_back || first_activation) reset_to_main_menu();
+        run_passes();
     }
     leave();
 }
