@@ -49,15 +49,16 @@ static_assert(menu_mode == 0 && page_mode == 1);
 inline constexpr auto& resetting_to_main_menu = browser_state.resetting_to_main_menu;
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
+// The label of an item always has its six-character prefix (load_menu).
 void build_page_title(const char* label) {
     constexpr uint16_t room = page_title_size - 3;  // "[" and " ]" and the NUL
-    const char* description = strlen(label) > label_description_offset ? label + label_description_offset : "";
-    uint16_t length = 0;
-    page_title[length++] = '[';
-    while (description[0] && length < room) page_title[length++] = *description++;
-    page_title[length++] = ' ';
-    page_title[length++] = ']';
-    page_title[length] = '\0';
+    const char* description = label + label_description_offset;
+    char* at = page_title;
+    *at++ = '[';
+    while (*description && at < page_title + room) *at++ = *description++;
+    *at++ = ' ';
+    *at++ = ']';
+    *at = '\0';
 }
 
 void reset_to_main_menu() {
