@@ -153,23 +153,25 @@ void draw_page() {
 [[gnu::noinline]] void run_passes() {
     flush_keys();
     screen_valid = 0;
-    // The mode is looked at afresh before every pass. A window already open
+    // The mode is looked at afresh before every pass, and held through it:
+    // the loads of the command keys leave it alone. A window already open
     // stays as it is.
     for (;;) {
-        if (viewing_page)
+        uint16_t mode = viewing_page;
+        if (mode == page_mode)
             open_window(page_top, page_left, page_bottom, page_right);
         else
             open_window(menu_top, menu_left, menu_bottom, menu_right);
         if (!screen_valid) {
-            if (viewing_page)
+            if (mode == page_mode)
                 draw_page();
             else
                 draw_menu();
             screen_valid = 1;
         }
-        uint16_t code = get_command_key(viewing_page);
+        uint16_t code = get_command_key(mode);
         if (code == key_escape) return;
-        if (viewing_page)
+        if (mode == page_mode)
             act_on_page_key(code);
         else
             act_on_menu_key(code);
