@@ -46,6 +46,12 @@ constexpr uint16_t label_description_offset = 5;
 // The command keys' modes are the values of viewing_page.
 static_assert(menu_mode == 0 && page_mode == 1);
 
+// A position as the cursor calls take it, row high and column low.
+constexpr uint16_t at(int row, int column) { return uint16_t(row << 8 | column); }
+
+// put_text of a text at a fixed position: one argument less at every call.
+[[gnu::noinline]] void put_at(uint16_t position, const char* text) { put_text(position >> 8, position & 0xFF, text); }
+
 inline constexpr auto& resetting_to_main_menu = browser_state.resetting_to_main_menu;
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
@@ -92,7 +98,7 @@ void act_on_menu_key(uint16_t code) {
         choose_item(uint16_t(code - key_f1));
     } else if (code == key_ctrl_home) {
         strcpy(home_name, current_name);
-        put_text(menu_label_row, menu_label_column, home_menu_label);
+        put_at(at(menu_label_row, menu_label_column), home_menu_label);
     }
     // Home, Left and Right have loaded their menu already; the next pass draws it.
 }
@@ -129,21 +135,21 @@ void draw_menu() {
         put_text(menu_item_row + i, menu_item_column, display_lines[i]);
     }
     if (is_main_menu(current_name))
-        put_text(menu_label_row, menu_label_column, main_menu_label);
+        put_at(at(menu_label_row, menu_label_column), main_menu_label);
     else if (strcmp(current_name, home_name) == 0)
-        put_text(menu_label_row, menu_label_column, home_menu_label);
+        put_at(at(menu_label_row, menu_label_column), home_menu_label);
     // Only what fits inside the frame: cells beyond it are never restored.
     char cut = menu_title[menu_title_room];
     menu_title[menu_title_room] = '\0';
-    put_text(menu_title_row, menu_title_column, menu_title);
+    put_at(at(menu_title_row, menu_title_column), menu_title);
     menu_title[menu_title_room] = cut;
 }
 
 void draw_page() {
     clear_region(page_clear_top, page_clear_left, page_clear_bottom, page_clear_right);
-    if (has_next_page()) put_text(page_down_row, page_mark_column, page_down_mark);
-    if (has_previous_page()) put_text(page_up_row, page_mark_column, page_up_mark);
-    put_text(page_title_row, page_title_column, page_title);
+    if (has_next_page()) put_at(at(page_down_row, page_mark_column), page_down_mark);
+    if (has_previous_page()) put_at(at(page_up_row, page_mark_column), page_up_mark);
+    put_at(at(page_title_row, page_title_column), page_title);
     for (int i = 0; i < page_line_count && display_lines[i][0]; ++i)
         put_text(page_text_row + i, page_text_column, display_lines[i]);
 }
