@@ -52,8 +52,6 @@ constexpr uint16_t at(int row, int column) { return uint16_t(row << 8 | column);
 // put_text of a text at a fixed position: one argument less at every call.
 [[gnu::noinline]] void put_at(uint16_t position, const char* text) { put_text(position >> 8, position & 0xFF, text); }
 
-inline constexpr auto& resetting_to_main_menu = browser_state.resetting_to_main_menu;
-
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
 // The label of an item always has its six-character prefix (load_menu).
 void build_page_title(const char* label) {
@@ -68,13 +66,12 @@ void build_page_title(const char* label) {
 }
 
 void reset_to_main_menu() {
-    first_activation = 0;
-    resetting_to_main_menu = 1;
+    main_menu_due = 1;
     strcpy(main_menu_name, main_menu_file);
     viewing_page = 0;
     // load_menu names it current_name before it opens it.
     load_menu(main_menu_file);
-    resetting_to_main_menu = 0;
+    main_menu_due = 0;
 }
 
 // A menu file loads only from the main menu; a page file opens from any.
@@ -190,13 +187,10 @@ void browse_help() {
     hide_cursor();
     select_video_segment();
     bool came_back = __builtin_setjmp(recovery_point) != 0;
-    if (came_back && resetting_to_main_menu) {
-        // The key that dismissed the box ends the pop-up; the next pop-up
-        // tries the reset again.
-        resetting_to_main_menu = 0;
-        first_activation = 1;
-    } else {
-        if (came_back || first_activation) reset_to_main_menu();
+    // Back from the main menu's own failure, the key that dismissed the box
+    // ends the pop-up.
+    if (!(came_back && main_menu_due)) {
+        if (came_back || main_menu_due) reset_to_main_menu();
         run_passes();
     }
     leave();

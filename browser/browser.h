@@ -11,15 +11,16 @@ constexpr uint16_t page_title_size = 55;  // 54 characters and a NUL
 struct browser_state_fields {
     char page_title[page_title_size] = {};
     uint16_t viewing_page = 0;
-    uint16_t first_activation = 1;
-    // 1 while the reset to the main menu runs: a failure that comes back
-    // then was mainhelp.mnu itself, and another reset would only fail again.
-    uint16_t resetting_to_main_menu = 0;
+    // 1 until the first pop-up has loaded the main menu, and from the start
+    // of every reset to the main menu until mainhelp.mnu has loaded: a
+    // failure that comes back then was mainhelp.mnu itself, another reset
+    // would only fail again, and the next pop-up tries it.
+    uint16_t main_menu_due = 1;
 };
 extern browser_state_fields browser_state;
 inline constexpr auto& page_title = browser_state.page_title;
 inline constexpr auto& viewing_page = browser_state.viewing_page;
-inline constexpr auto& first_activation = browser_state.first_activation;
+inline constexpr auto& main_menu_due = browser_state.main_menu_due;
 
 // One pop-up: returns when the user presses Esc. The pop-up entry calls it
 // from assembly, hence the unmangled name.
