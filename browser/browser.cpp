@@ -74,15 +74,15 @@ void reset_to_main_menu() {
     main_menu_due = 0;
 }
 
-// A menu file loads only from the main menu; a page file opens from any.
+// A menu file loads only when chosen from the main menu, the name now in
+// previous_name; a page file opens from any.
 void choose_item(uint16_t item) {
     if (!item_names[item][0]) return;
-    bool from_main_menu = is_main_menu(current_name);
     strcpy(previous_name, current_name);
     strcpy(current_name, item_names[item]);
     build_page_title(display_lines[item]);
     if (is_menu_file_name(current_name)) {
-        if (from_main_menu) load_menu(current_name);
+        if (is_main_menu(previous_name)) load_menu(current_name);
     } else {
         close_window();
         viewing_page = 1;
@@ -107,8 +107,8 @@ void act_on_page_key(uint16_t code) {
     case key_none: break;
     default:
         // Every other command of the page mode has loaded its menu
-        // (menu_of_command): the menu screen follows.
-        screen_valid = 0;
+        // (menu_of_command), which cleared screen_valid: the menu screen
+        // follows.
         viewing_page = 0;
         close_window();
         break;
