@@ -49,7 +49,7 @@ static_assert(menu_mode == 0 && page_mode == 1);
 // A position as the cursor calls take it, row high and column low.
 constexpr uint16_t at(int row, int column) { return uint16_t(row << 8 | column); }
 
-// put_text of a text at a fixed position: one argument less at every call.
+// put_text with the position in one word: one argument less at every call.
 [[gnu::noinline]] void put_at(uint16_t position, const char* text) { put_text(position >> 8, position & 0xFF, text); }
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
@@ -123,13 +123,14 @@ void leave() {
 void draw_menu() {
     clear_region(menu_clear_top, menu_left + 1, menu_clear_bottom, menu_right - 1);
     draw_hline(menu_top, menu_border_first, menu_border_last);
-    for (int i = 0; i < menu_item_count; ++i) {
+    uint16_t label_start = at(menu_item_row, menu_item_column);
+    for (int i = 0; i < menu_item_count; ++i, label_start += at(1, 0)) {
         // The "F" of each label in normal white; the row below the last item
         // gets it too.
-        set_cursor(menu_item_row + i, menu_item_column);
+        set_cursor(label_start);
         write_cell(uint16_t(read_cell() & ~intensity_bit));
         if (!display_lines[i][0]) break;
-        put_text(menu_item_row + i, menu_item_column, display_lines[i]);
+        put_at(label_start, display_lines[i]);
     }
     if (is_main_menu(current_name))
         put_at(at(menu_label_row, menu_label_column), main_menu_label);
