@@ -24,6 +24,7 @@ constexpr int menu_label_row = 5, menu_label_column = 33;
 constexpr int menu_border_first = 12, menu_border_last = 65;  // the stretch that holds the label
 constexpr int menu_title_row = 6, menu_title_column = 15;
 constexpr int menu_title_room = menu_right - menu_title_column;  // 55 columns inside the frame
+static_assert(menu_title_room < menu_title_size);  // draw_menu cuts the title there for a moment
 constexpr int menu_item_row = 7, menu_item_column = 12;
 constexpr uint16_t intensity_bit = 0x0800;  // of the attribute, in a cell value
 
@@ -57,12 +58,12 @@ constexpr uint16_t at(int row, int column) { return uint16_t(row << 8 | column);
 void build_page_title(const char* label) {
     constexpr uint16_t room = page_title_size - 3;  // "[" and " ]" and the NUL
     const char* description = label + label_description_offset;
-    char* at = page_title;
-    *at++ = '[';
-    while (*description && at < page_title + room) *at++ = *description++;
-    *at++ = ' ';
-    *at++ = ']';
-    *at = '\0';
+    char* end = page_title;
+    *end++ = '[';
+    while (*description && end < page_title + room) *end++ = *description++;
+    *end++ = ' ';
+    *end++ = ']';
+    *end = '\0';
 }
 
 void reset_to_main_menu() {
