@@ -6,7 +6,9 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 1000;  /* the pop-up's deepest use and 512 bytes for interrupts, with room to spare */
+/* The pop-up's deepest use measured (388 bytes), 512 bytes beyond it for
+   interrupts, and the data-segment word on top. */
+STACK_BYTES = 902;
 psp_command_tail = 0x80;
 
 SECTIONS
