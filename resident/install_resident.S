@@ -3,7 +3,9 @@
 #include "resident/interrupt_level.h"
 
         .code16
-        .text
+        # Runs once, behind the kept block like the rest of start-up: once
+        # resident nothing can call it.
+        .section .transient.text, "ax"
 
 # Called from compiled code with DS = ES = SS = CS; does not return. Every
 # pop-up's stack starts at the top of the stack area, over start-up's own
