@@ -70,6 +70,15 @@ struct resident_pc {
         return run_until_waiting();
     }
 
+    // Ticks as the timer gives them, until one has started a pop-up.
+    bool tick_until_pop_up(int ticks = 20) {
+        for (int i = 0; i < ticks && !popup_active(); ++i) {
+            m.tick();
+            m.run(5000);
+        }
+        return popup_active();
+    }
+
     // The browser waits for a key, every scripted key taken.
     bool browser_waiting() const {
         return popup_active() && keys.empty() && m.pc.key_buffer.empty() && idle_in_pop_up > idle_at_last_key + 2;

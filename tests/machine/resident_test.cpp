@@ -152,7 +152,7 @@ TEST(HotKey, InsideDosOrADiskCallTheRequestWaits) {
         EXPECT_TRUE(t.popup_requested());
         t.m.on_disk_call = nullptr;
         t.m.press_key({0xB5, 0x9D});
-        t.m.tick();
+        ASSERT_TRUE(t.tick_until_pop_up()) << t.m.fault_text;
         ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
         EXPECT_TRUE(t.main_menu_shown());
         ASSERT_TRUE(t.leave_pop_up());
