@@ -10,25 +10,13 @@
 
 namespace {
 
-// steady_loop in the foreground making the calls given, stopped at its loop's head.
-uint16_t steady_foreground(resident_pc& t, uint8_t calls) {
-    uint16_t fg = t.foreground(small_program::steady_loop);
-    t.m.write16(fg, STEADY_CALLS, calls);
-    t.m.run(200);
-    return fg;
-}
-
-bool to_loop_head(resident_pc& t, uint16_t fg) {
-    return t.m.run_to(pc_model::linear(fg, t.m.read16(fg, STEADY_LOOP)), 2'000'000) == stop_reason::predicate;
-}
-
 // Through the main menu and back, then the foreground compared with `before`.
 void served_and_left_as_it_was(resident_pc& t, uint16_t fg, const foreground_state& before) {
     ASSERT_TRUE(t.tick_until_pop_up()) << t.m.fault_text;
     ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
     EXPECT_TRUE(t.main_menu_shown());
     ASSERT_TRUE(t.leave_pop_up());
-    ASSERT_TRUE(to_loop_head(t, fg)) << t.m.fault_text;
+    ASSERT_TRUE(t.to_loop_head(fg)) << t.m.fault_text;
     EXPECT_EQ(foreground_difference(before, capture_foreground(t.m), t.psp, t.m.resident_paragraphs), "");
     EXPECT_EQ(t.pop_ups, 1u);
 }
@@ -47,9 +35,9 @@ TEST(SafeMoment, NoPopUpWhileDosHandlesACriticalError) {
         t.m.pc.dos_major_version = c.dos_version;
         t.install();
         ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
-        uint16_t fg = steady_foreground(t, c.calls);
+        uint16_t fg = t.steady_foreground(c.calls);
         t.m.set_dos_busy(c.calls & STEADY_IDLE ? 1 : 0);
-        ASSERT_TRUE(to_loop_head(t, fg));
+        ASSERT_TRUE(t.to_loop_head(fg));
         const foreground_state before = capture_foreground(t.m);
         // DOS runs the foreground's "Abort, Retry, Fail?", its busy byte at 0
         // in the tick case, as DOS leaves it during the handler.
@@ -75,9 +63,9 @@ TEST(SafeMoment, ATickInsideASlowBiosCallOfTheForegroundWaitsForItsEnd) {
     for (auto c : cases) {
         SCOPED_TRACE(c.call);
         resident_pc t;
-        uint16_t fg = steady_foreground(t, c.calls);
+        uint16_t fg = t.steady_foreground(c.calls);
         t.m.set_bios_wait(400);
-        ASSERT_TRUE(to_loop_head(t, fg));
+        ASSERT_TRUE(t.to_loop_head(fg));
         const foreground_state before = capture_foreground(t.m);
         t.hot_key();
         ASSERT_EQ(t.m.run_until([&] { return t.popup_requested(); }, 100000), stop_reason::predicate);
