@@ -2,6 +2,7 @@
 #include "tests/machine/foreground_state.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "tests/machine/bios_layout.h"
 
@@ -60,8 +61,15 @@ std::string foreground_difference(const foreground_state& before, const foregrou
     const uint32_t ticks = pc_model::linear(BDA_SEGMENT, BDA_TICK_COUNT);
     const uint32_t stack_pointer = pc_model::linear(uint16_t(before.registers[ss_index]),
                                                     uint16_t(before.registers[esp_index]));
+    constexpr uint32_t block = 4096;  // compared whole first, for speed
+    const uint8_t* was = before.memory.data();
+    const uint8_t* is = after.memory.data();
     for (uint32_t at = 0; at < before.memory.size(); ++at) {
-        if (before.memory[at] == after.memory[at]) continue;
+        if (at % block == 0 && at + block <= before.memory.size() && std::memcmp(was + at, is + at, block) == 0) {
+            at += block - 1;
+            continue;
+        }
+        if (was[at] == is[at]) continue;
         if (at >= resident_start && at < resident_end) continue;
         if (at >= ticks && at < ticks + 4) continue;
         if (at < stack_pointer && at + interrupt_frames_below_sp >= stack_pointer) continue;
