@@ -13,10 +13,7 @@
 #include "screen/screen.h"
 #include "screen/window.h"
 
-char page_title[page_title_size];
-uint16_t viewing_page = 0;
-uint16_t at_main_menu = 0;
-uint16_t first_activation = 1;
+browser_state_fields browser_state;
 
 namespace {
 
@@ -50,9 +47,7 @@ constexpr char page_up_mark[] = "-PgUp-";
 // the description.
 constexpr uint16_t label_description_offset = 5;
 
-// 1 while the reset to the main menu runs: a failure that comes back then
-// was mainhelp.mnu itself, and another reset would only fail again.
-uint16_t resetting_to_main_menu = 0;
+inline constexpr auto& resetting_to_main_menu = browser_state.resetting_to_main_menu;
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
 void build_page_title(const char* label) {

@@ -5,8 +5,7 @@
 #include "browser/key_input.h"
 #include "helpfiles/menu_file.h"
 
-// Empty until the first reset to the main menu; Left loads it.
-file_name main_menu_name;
+command_keys_state_fields command_keys_state;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "browser/key_input.h"
+#include "helpfiles/help_path.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "helpfiles/help_path.h"
 
 recovery_point_buffer recovery_point;
 

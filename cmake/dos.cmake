@@ -8,11 +8,17 @@ file(GLOB DOS_ONLY_SOURCES CONFIGURE_DEPENDS
 set(DOS_SOURCES ${PORTABLE_SOURCES} ${DOS_ONLY_SOURCES})
 
 set(DOS_CXX_FLAGS
-    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
+    -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti -fno-pic
     -fno-stack-protector -fno-asynchronous-unwind-tables -nostdlib
     # The runtime's own loops must not turn into calls of themselves.
     -fno-tree-loop-distribute-patterns
     -fno-threadsafe-statics
+    # Size: the whole program optimised as one, frames without BP, the stack
+    # aligned only as far as 16-bit code needs, arrays without padding; small
+    # functions called, not copied (each copy costs more than the call), and
+    # loops not unrolled by their test.
+    -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi
+    -fno-inline-small-functions -fno-tree-ch
     -Wall -Wextra)
 
 add_library(topicpop_dos_objects OBJECT ${DOS_SOURCES})
@@ -27,8 +33,9 @@ set(TOPICPOP_COM ${CMAKE_BINARY_DIR}/TOPICPOP.COM)
 
 add_custom_command(
     OUTPUT ${TOPICPOP_COM}
-    # One segment that is code, data and stack at once, as a .COM is.
-    COMMAND ld -m elf_i386 -z noexecstack --no-warn-rwx-segments -T ${DOS_LINKER_SCRIPT} -o ${TOPICPOP_ELF}
+    # One segment that is code, data and stack at once, as a .COM is. The
+    # compiler driver links, so that link-time optimisation runs.
+    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -static -no-pie -Wl,-z,noexecstack,--no-warn-rwx-segments,--build-id=none -T ${DOS_LINKER_SCRIPT} -o ${TOPICPOP_ELF}
             $<TARGET_OBJECTS:topicpop_dos_objects>
     COMMAND objcopy -O binary ${TOPICPOP_ELF} ${TOPICPOP_COM}
     COMMAND ${CMAKE_COMMAND} -DFILE=${TOPICPOP_COM} -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
@@ -36,3 +43,7 @@ add_custom_command(
     COMMAND_EXPAND_LISTS
     COMMENT "Linking TOPICPOP.COM")
 add_custom_target(topicpop_com ALL DEPENDS ${TOPICPOP_COM})
+
+# Nothing the image calls may be left for a library that a .COM never has.
+add_test(NAME dos.image_has_no_undefined_symbols
+    COMMAND sh -c "test -s \"$1\" && test -z \"$(nm -u \"$1\")\"" sh ${TOPICPOP_ELF})

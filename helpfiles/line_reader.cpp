@@ -7,7 +7,7 @@
 #include "helpfiles/open_failure.h"
 #include "platform/platform.h"
 
-uint16_t unread_count = 0;
+reader_state_fields reader_state;
 
 namespace {
 
@@ -16,20 +16,41 @@ constexpr char carriage_return = 0x0D;
 constexpr char end_of_file_mark = 0x1A;  // what DOS editors put behind the last line end
 constexpr uint16_t tab_stop = 8;
 
-// Whether the last line read ended at an LF, so that the next read knows it
-// starts behind a line end and not inside a split line; a pending count
-// cannot tell when the LF was the last byte of its read.
-bool behind_line_end = false;
+inline constexpr auto& behind_line_end = reader_state.behind_line_end;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
+
+// DOS opens these as its devices in every directory and with any
+// extension: a read from CON waits for the keyboard and echoes onto the
+// foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
+// name ends at '|'.
+constexpr char device_names[] = "CON|AUX|PRN|NUL|COM#|LPT#|CLOCK$|";
 
 }  // namespace
 
 bool is_openable_name(const char* name) {
-    uint16_t length = 0;
-    for (; name[length]; ++length)
-        if (name[length] == cut_name_mark) return false;
-    return length < file_name_size;
+    const char* base = name;  // behind any directory or drive
+    const char* c = name;
+    for (; *c; ++c) {
+        if (*c == cut_name_mark) return false;
+        if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
+    }
+    if (c - name >= file_name_size) return false;
+    c = base;
+    for (const char* d = device_names; char want = *d; ++d) {
+        char have = *c;
+        if (want == '|') {
+            if (!have || have == '.') return false;
+            c = base;
+        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == (want | 0x20)) {
+            ++c;  // case folded by one bit, which leaves '$' and the digits alone
+        } else {
+            while (*++d != '|') {
+            }
+            c = base;
+        }
+    }
+    return true;
 }
 
 void store_file_name(char* destination, const char* name) {
@@ -78,15 +99,16 @@ char* read_line(char* buffer, uint16_t length, uint16_t handle) {
     // file, so a lone 1Ah here is the file's last byte.
     if (at_line_start && n == 1 && n < length && buffer[0] == end_of_file_mark) return nullptr;
 
-    uint16_t end = 0;
-    while (end < n && buffer[end] != line_feed) ++end;
-    if (end < n) {
-        unread_count = uint16_t(n - end - 1);
+    char* end = buffer;
+    char* const read_end = buffer + n;
+    while (end < read_end && *end != line_feed) ++end;
+    if (end < read_end) {
+        unread_count = uint16_t(read_end - end - 1);
         behind_line_end = true;
-        if (end > 0 && buffer[end - 1] == carriage_return) --end;
+        if (end > buffer && end[-1] == carriage_return) --end;
     }
-    buffer[end] = line_feed;
-    buffer[end + 1] = '\0';
+    end[0] = line_feed;
+    end[1] = '\0';
     return buffer;
 }
 

@@ -6,8 +6,18 @@
 
 #include "helpfiles/help_path.h"
 
-// Bytes the last read_line took beyond its line; given back by the next.
-extern uint16_t unread_count;
+// The reader's state between two lines of the one open file: one object, so that the host tests start again from the load state in one
+// assignment; the names below are its fields.
+struct reader_state_fields {
+    // Bytes the last read_line took beyond its line; given back by the next.
+    uint16_t unread_count = 0;
+    // Whether the last line read ended at an LF, so that the next read knows
+    // it starts behind a line end and not inside a split line; a pending
+    // count cannot tell when the LF was the last byte of its read.
+    bool behind_line_end = false;
+};
+extern reader_state_fields reader_state;
+inline constexpr auto& unread_count = reader_state.unread_count;
 
 // Opens name in the help directory; reports the failure and does not return
 // when it cannot. Never returns 0.
@@ -30,5 +40,6 @@ constexpr char cut_name_mark = '>';
 // characters, otherwise its first 11 and cut_name_mark.
 void store_file_name(char* destination, const char* name);
 // What open_help_file offers DOS: at most 12 characters, none of them the
-// mark of a cut name.
+// mark of a cut name, and no DOS device (CON, AUX, PRN, NUL, COM1-9,
+// LPT1-9, CLOCK$, in any case and with any extension).
 bool is_openable_name(const char* name);

@@ -6,11 +6,7 @@
 
 #include "helpfiles/line_reader.h"
 
-char menu_title[menu_title_size];
-file_name item_names[menu_item_count];
-char display_lines[display_line_count][display_line_size];
-file_name current_name;
-uint16_t screen_valid = 0;
+menu_tables_fields menu_tables;
 
 namespace {
 
@@ -18,14 +14,14 @@ constexpr char title_tag[] = ".title:";
 constexpr uint16_t title_tag_length = sizeof title_tag - 1;
 constexpr uint16_t description_width = 50;
 
-// "F%-2d - %s": the number left-aligned in two columns, so the description
-// always starts at the seventh character.
+// "F1  - ": the one digit and a blank fill the number's two columns, so
+// the description always starts at the seventh character.
+static_assert(menu_item_count <= 9, "item numbers are one digit");
 void format_item_label(char* label, int number, const char* description) {
     char* at = label;
     *at++ = 'F';
-    if (number >= 10) *at++ = char('0' + number / 10);
-    *at++ = char('0' + number % 10);
-    if (number < 10) *at++ = ' ';
+    *at++ = char('0' + number);
+    *at++ = ' ';
     *at++ = ' ';
     *at++ = '-';
     *at++ = ' ';

@@ -12,11 +12,21 @@ constexpr uint16_t display_line_size = 71;  // 70 characters and a NUL
 constexpr uint16_t menu_title_size = 70;
 constexpr uint16_t menu_line_limit = 68;
 
-extern char menu_title[menu_title_size];
-extern file_name item_names[menu_item_count];
-extern char display_lines[display_line_count][display_line_size];
-extern file_name current_name;
-// 0 when the tables changed and the window must be drawn again.
-extern uint16_t screen_valid;
+// The tables of the menu and page screens: one object, so that the host tests start again from the load state in one
+// assignment; the names below are its fields.
+struct menu_tables_fields {
+    char menu_title[menu_title_size] = {};
+    file_name item_names[menu_item_count] = {};
+    char display_lines[display_line_count][display_line_size] = {};
+    file_name current_name = {};
+    // 0 when the tables changed and the window must be drawn again.
+    uint16_t screen_valid = 0;
+};
+extern menu_tables_fields menu_tables;
+inline constexpr auto& menu_title = menu_tables.menu_title;
+inline constexpr auto& item_names = menu_tables.item_names;
+inline constexpr auto& display_lines = menu_tables.display_lines;
+inline constexpr auto& current_name = menu_tables.current_name;
+inline constexpr auto& screen_valid = menu_tables.screen_valid;
 
 void load_menu(const char* name);

@@ -8,8 +8,7 @@
 #include "helpfiles/menu_file.h"
 #include "platform/platform.h"
 
-int16_t page_number = 0;
-int32_t page_starts[page_start_count];
+paging_state_fields paging_state;
 
 namespace {
 
@@ -62,7 +61,9 @@ void next_page(const char* name) {
     int16_t reached = int16_t(page_number + 1);
     page_number = reached;
     char look_ahead[page_line_limit + 2];
-    if (read_line(look_ahead, page_line_limit, handle)) {
+    // A position that DOS would not tell ends the file here: stored, it
+    // would read as the end marker.
+    if (next_start != page_end_marker && read_line(look_ahead, page_line_limit, handle)) {
         page_starts[reached] = next_start;
     } else {
         page_starts[reached] = 0;

@@ -11,8 +11,15 @@ constexpr int32_t page_end_marker = -1;
 constexpr uint16_t page_line_limit = 98;
 constexpr uint16_t page_line_width = 70;
 
-extern int16_t page_number;
-extern int32_t page_starts[page_start_count];
+// Where the paging of the file shown stands: one object, so that the host tests start again from the load state in one
+// assignment; the names below are its fields.
+struct paging_state_fields {
+    int16_t page_number = 0;
+    int32_t page_starts[page_start_count] = {};
+};
+extern paging_state_fields paging_state;
+inline constexpr auto& page_number = paging_state.page_number;
+inline constexpr auto& page_starts = paging_state.page_starts;
 
 void start_page_file(const char* name);
 void next_page(const char* name);

@@ -5,15 +5,15 @@
         .code16
         .text
 
-# Paragraphs kept above the one that holds the recorded stack position:
-# the rest of the stack area, where start-up's frames lie, rounded so the
-# recorded word itself is always inside the block.
-paragraphs_above_stack = 0x18
-
-# Called from compiled code with DS = ES = SS = CS; does not return.
+# Called from compiled code with DS = ES = SS = CS; does not return. Every
+# pop-up's stack starts at the top of the stack area, over start-up's own
+# frames, which are never returned to; the memory kept ends there (the
+# linker's __kept_paragraphs, counted from the program segment prefix,
+# which in a .COM is CS).
         .globl  install_resident
 install_resident:
         cli
+        mov     $__stack_top, %sp
         push    %ds
         mov     %ss, RB(RESIDENT_STACK)
         mov     %sp, RB(RESIDENT_STACK) + 2
@@ -52,13 +52,7 @@ install_resident:
         mov     $RB(OLD_VIDEO_VECTOR), %si
         mov     $video_hook, %dx
         call    take_over_vector
-        mov     RB(RESIDENT_STACK), %dx
-        mov     RB(RESIDENT_STACK) + 2, %ax
-        shr     $4, %ax
-        add     %ax, %dx
-        add     $paragraphs_above_stack, %dx
-        mov     %cs, %ax
-        sub     %ax, %dx
+        mov     $__kept_paragraphs, %dx
         mov     $(keep_process << 8), %ax
         int     $dos
 

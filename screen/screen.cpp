@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-uint16_t video_segment = 0;
+screen_state_fields screen_state;
 
 namespace {
 
@@ -38,13 +38,13 @@ void write_cell(uint16_t cell) { bios_video(0x09, uint8_t(cell), cell >> 8, 1, 0
 void tty_char(char character) { bios_video(0x0E, uint8_t(character), 0, 0, 0); }
 
 void put_text(int row, int column, const char* text) {
-    uint16_t length = 0;
-    while (text[length]) ++length;
-    if (length > 0 && text[length - 1] == '\n') --length;
+    // Walked by pointer: a 16-bit index costs a widening at every step.
+    const char* end = text;
+    while (*end) ++end;
+    if (end > text && end[-1] == '\n') --end;
     // Stops at the last cell of the screen; nothing lands outside the buffer.
-    uint16_t offset = cell_offset(row, column);
-    for (uint16_t k = 0; k < length && offset < text_buffer_bytes; ++k, offset += 2)
-        poke_far(video_segment, offset, uint8_t(text[k]));
+    for (uint16_t offset = cell_offset(row, column); text < end && offset < text_buffer_bytes; ++text, offset += 2)
+        poke_far(video_segment, offset, uint8_t(*text));
 }
 
 void clear_region(int top, int left, int bottom, int right) {

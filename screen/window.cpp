@@ -2,13 +2,10 @@
 #include "screen/window.h"
 
 #include "resident/resident_block.h"
-#include "screen/screen.h"
 #include "screen/banner.h"
+#include "screen/screen.h"
 
-uint16_t window_open = 0;
-uint16_t window_top = 0, window_left = 0, window_bottom = 0, window_right = 0;
-uint16_t window_cursor = 0;
-uint8_t window_save[window_save_bytes];
+window_state_fields window_state;
 
 namespace {
 

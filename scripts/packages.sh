@@ -26,3 +26,5 @@ need_packages() {
 build_packages=(g++ g++-multilib binutils cmake make pkg-config googletest libgtest-dev libunicorn-dev python3)
 # What running it in DOSBox takes, with a display of its own for the tests.
 dosbox_packages=(dosbox xvfb xdotool)
+# What the sanitized second build of the host code and the fuzzers take.
+fuzz_packages=(clang-14 libclang-rt-14-dev)

@@ -4,7 +4,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 source "$top/scripts/packages.sh"
-need_packages "${build_packages[@]}" "${dosbox_packages[@]}"
+need_packages "${build_packages[@]}" "${fuzz_packages[@]}" "${dosbox_packages[@]}"
 
 build="${BUILD_DIR:-$top/build}"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null

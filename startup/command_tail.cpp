@@ -1,7 +1,9 @@
 // Command-tail splitting.
 #include "startup/command_tail.h"
 
-int split_command_tail(char* tail, uint8_t length, char* program_name, char* arguments[most_arguments + 1]) {
+#include "startup/transient.h"
+
+transient_code int split_command_tail(char* tail, uint8_t length, char* program_name, char* arguments[most_arguments + 1]) {
     int count = 0;
     arguments[count++] = program_name;
     char* end = tail + length;

@@ -2,9 +2,10 @@
 #include "startup/sign_on.h"
 
 #include "screen/screen.h"
+#include "startup/transient.h"
 
-const char usage_text[] = "\r\n\nUsage:    TOPICPOP <help_path>\r\n\n";
+transient_text const char usage_text[] = "\r\n\nUsage:    TOPICPOP <help_path>\r\n\n";
 
-void tty_string(const char* text) {
+transient_code void tty_string(const char* text) {
     while (*text) tty_char(*text++);
 }

@@ -3,29 +3,35 @@
 
 #include <cstring>
 
-#include "resident/install_resident.h"
 #include "helpfiles/help_path.h"
+#include "resident/install_resident.h"
 #include "screen/banner.h"
 #include "startup/sign_on.h"
+#include "startup/transient.h"
 
-// Holds sign-on text 2 until it is printed; the help directory replaces it.
-char help_path[help_path_size] = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
-uint16_t file_slot = 0;
-file_name home_name = "";
-file_name previous_name = "";
+// help_path holds sign-on text 2 until it is printed; the help directory
+// replaces it.
+help_path_fields help_files = {.help_path = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n"};
 
-int start_up(int argument_count, char* arguments[]) {
+transient_code int start_up(int argument_count, char* arguments[]) {
     tty_string(sign_on_text_1);
     tty_string(help_path);
-    // A longer directory would leave no room for a file name behind it.
-    if (argument_count != 2 || strlen(arguments[1]) > longest_help_directory) {
+    // Exactly one argument, a directory: no DOS directory holds a wildcard
+    // (/? asks for the usage), and a longer one would leave no room for a
+    // file name behind it.
+    const char* directory = argument_count == 2 ? arguments[1] : "*";
+    uint16_t length = 0;
+    bool wildcard = false;
+    for (; directory[length]; ++length) wildcard |= directory[length] == '?' || directory[length] == '*';
+    if (wildcard || length > longest_help_directory) {
         tty_string(usage_text);
-        return 1;
+        // Asked for, as DOS programs answer /?, the usage is no failure.
+        return strcmp(directory, "/?") != 0;
     }
-    strcpy(help_path, arguments[1]);
-    file_slot = uint16_t(strlen(help_path));
-    help_path[file_slot++] = '\\';
-    help_path[file_slot] = '\0';
+    memcpy(help_path, directory, length);
+    help_path[length] = '\\';
+    help_path[length + 1] = '\0';
+    file_slot = uint16_t(length + 1);
     strcpy(home_name, main_menu_file);
     strcpy(previous_name, home_name);
     install_resident();

@@ -1,18 +1,25 @@
 # Start of the .COM: DOS enters at 100h with CS = DS = ES = SS = the program
-# segment prefix. Clears the static data, moves the stack behind it, and runs
-# main; its result is the exit status.
+# segment prefix and the stack at the top of the 64 KB. Moves start-up's code
+# and texts up to where they run, behind the memory that will be kept,
+# clears the static data, moves the stack to its own area, and runs main;
+# its result is the exit status.
         .code16
         .section .start, "ax"
         .globl  _start
 _start:
+        # The image lies where the static data and the stack go, below where
+        # it runs, and may overlap it: moved from its last byte down.
+        std
+        movw    $__transient_load_last, %si
+        movw    $__transient_last, %di
+        movw    $__transient_size, %cx
+        rep movsb
         cld
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
         subw    %di, %cx
         xorb    %al, %al
         rep stosb
-        # The stack DOS gave us lies at the top of the 64 KB; ours ends where the
-        # program's memory ends, so that installation can keep less.
         cli
         movw    $__stack_top, %sp
         sti

@@ -3,6 +3,7 @@
 
 #include "startup/command_tail.h"
 #include "startup/start_up.h"
+#include "startup/transient.h"
 
 // Our segment is the program segment prefix's: its command tail, a length
 // byte and the text behind it, lies at 80h (placed by the linker script).
@@ -12,13 +13,14 @@ namespace {
 
 constexpr uint8_t longest_command_tail = 126;  // the CR behind it ends the 128 bytes
 
-char program_name[] = "TOPICPOP";
+// argv[0]: the name DOS 2 does not pass on.
+transient_text const char program_name[] = "TOPICPOP";
 
 }  // namespace
 
-int main() {
+transient_code int main() {
     uint8_t length = psp_command_tail[0] < longest_command_tail ? psp_command_tail[0] : longest_command_tail;
     char* arguments[most_arguments + 1];
-    int count = split_command_tail(reinterpret_cast<char*>(psp_command_tail + 1), length, program_name, arguments);
+    int count = split_command_tail(reinterpret_cast<char*>(psp_command_tail + 1), length, const_cast<char*>(program_name), arguments);
     return start_up(count, arguments);
 }

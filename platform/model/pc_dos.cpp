@@ -34,54 +34,24 @@ std::string canonical(const std::string& dos_path) {
 
 }  // namespace
 
-struct pc_model::file_entry {
-    std::FILE* stream = nullptr;
-    std::string key;
-    int64_t position = 0;
-};
-
-struct pc_model::file_table {
+struct pc_file_table {
+    struct file_entry {
+        std::FILE* stream = nullptr;
+        std::string key;
+        int64_t position = 0;
+    };
     std::map<uint16_t, file_entry> handles;
-    ~file_table() {
+    ~pc_file_table() {
         for (auto& [h, f] : handles) std::fclose(f.stream);
     }
 };
 
-void pc_model::reset() {
-    memory.fill(0);
-    video_mode = 3;
-    cursor_position = 0;
-    cursor_shape = 0x0607;
-    equipment = 0x0021;
-    key_buffer.clear();
-    shift_flags = 0;
-    extended_prefix = false;
-    screen_writes = 0;
-    idle_interrupts = 0;
-    dos_calls.fill(0);
-    key_reads_on_empty = 0;
-    teletype_log.clear();
-    on_idle = nullptr;
-    idle_since_key = 0;
-    starved = false;
-    handle_limit = 20;
-    not_ready.clear();
-    on_critical_error = nullptr;
-    critical_errors = 0;
-    critical_error_allowed = every_answer_allowed;
-    critical_error_log.clear();
-    dta_segment = 0;
-    dta_offset = 0x80;
-    dos_major_version = 5;
-    exited = false;
-    exit_status = -1;
-    kept_resident = false;
-    paragraphs_kept = 0;
-    files = std::make_shared<file_table>();
-    fill_screen(' ', 0x07);
+pc_file_table& pc_model::open_files() {
+    if (!files) files = std::make_shared<pc_file_table>();
+    return *files;
 }
 
-unsigned pc_model::open_handles() const { return unsigned(files->handles.size()); }
+unsigned pc_model::open_handles() const { return files ? unsigned(files->handles.size()) : 0; }
 
 std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& directory_missing) const {
     namespace fs = std::filesystem;
@@ -170,9 +140,20 @@ critical_error_answer pc_model::drive_not_ready(const std::string& key) {
     return a;
 }
 
+bool pc_model::fault_strikes(file_call call, file_result& result) {
+    if (fault.kind == file_call::none || fault.struck) return false;
+    if (fault.kind != file_call::any && fault.kind != call) return false;
+    if (++fault.calls_seen != fault.nth) return false;
+    fault.struck = true;
+    result.carry = true;
+    result.ax = fault.error;
+    return true;
+}
+
 pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t access) {
     ++dos_calls[0x3D];
     file_result result;
+    if (fault_strikes(file_call::open, result)) return result;
     auto failure = [&](uint16_t code) {
         result.carry = true;
         result.ax = code;
@@ -190,11 +171,12 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
     if (host.empty()) return failure(directory_missing ? error_path_not_found : error_file_not_found);
     if (std::filesystem::is_directory(host)) return failure(error_access_denied);
     uint16_t handle = first_file_handle;
-    while (files->handles.count(handle)) ++handle;
+    auto& handles = open_files().handles;
+    while (handles.count(handle)) ++handle;
     if (handle >= handle_limit) return failure(error_too_many_open_files);
     std::FILE* stream = std::fopen(host.c_str(), "rb");
     if (!stream) return failure(error_access_denied);
-    files->handles[handle] = file_entry{stream, key, 0};
+    handles[handle] = pc_file_table::file_entry{stream, key, 0};
     result.ax = handle;
     return result;
 }
@@ -202,17 +184,24 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
 pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint16_t count) {
     ++dos_calls[0x3F];
     file_result result;
-    auto it = files->handles.find(handle);
-    if (it == files->handles.end()) {
+    if (fault_strikes(file_call::read, result)) return result;
+    auto& handles = open_files().handles;
+    auto it = handles.find(handle);
+    if (it == handles.end()) {
         result.carry = true;
         result.ax = error_invalid_handle;
         return result;
     }
-    file_entry& f = it->second;
+    pc_file_table::file_entry& f = it->second;
     if (not_ready.count(f.key)) {
         critical_error_answer a = drive_not_ready(f.key);
         if (a == critical_error_answer::ignore) {
-            result.ax = count;  // DOS claims the read happened; the buffer holds what it held
+            // DOS goes on as if the read happened, as far as the file's size
+            // goes; the buffer holds what it held.
+            std::fseek(f.stream, 0, SEEK_END);
+            const int64_t left = std::max<int64_t>(0, std::ftell(f.stream) - f.position);
+            result.ax = uint16_t(std::min<int64_t>(count, left));
+            f.position += result.ax;
             return result;
         }
         if (a != critical_error_answer::retry) {
@@ -231,13 +220,16 @@ pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint
 pc_model::file_result pc_model::move_file_pointer(uint16_t handle, uint8_t method, int32_t offset) {
     ++dos_calls[0x42];
     file_result result;
-    auto it = files->handles.find(handle);
-    if (it == files->handles.end() || method > 2) {
+    bool position_query = method == 1 && offset == 0;
+    if (fault_strikes(position_query ? file_call::position_query : file_call::seek, result)) return result;
+    auto& handles = open_files().handles;
+    auto it = handles.find(handle);
+    if (it == handles.end() || method > 2) {
         result.carry = true;
-        result.ax = it == files->handles.end() ? error_invalid_handle : error_invalid_function;
+        result.ax = it == handles.end() ? error_invalid_handle : error_invalid_function;
         return result;
     }
-    file_entry& f = it->second;
+    pc_file_table::file_entry& f = it->second;
     int64_t base = 0;
     if (method == 1) base = f.position;
     if (method == 2) {
@@ -254,14 +246,16 @@ pc_model::file_result pc_model::move_file_pointer(uint16_t handle, uint8_t metho
 pc_model::file_result pc_model::close_file(uint16_t handle) {
     ++dos_calls[0x3E];
     file_result result;
-    auto it = files->handles.find(handle);
-    if (it == files->handles.end()) {
+    bool failed = fault_strikes(file_call::close, result);
+    auto& handles = open_files().handles;
+    auto it = handles.find(handle);
+    if (it == handles.end()) {
         result.carry = true;
-        result.ax = error_invalid_handle;
+        result.ax = failed ? result.ax : error_invalid_handle;
         return result;
     }
     std::fclose(it->second.stream);
-    files->handles.erase(it);
+    handles.erase(it);
     return result;
 }
 

@@ -6,6 +6,12 @@
 
 pc_model::pc_model() { reset(); }
 
+void pc_model::reset() {
+    static_cast<pc_state&>(*this) = pc_state{};
+    memory.fill(0);
+    fill_screen(' ', 0x07);
+}
+
 uint16_t pc_model::read16(uint32_t address) const {
     return uint16_t(read8(address) | (read8(address + 1) << 8));
 }
@@ -59,20 +65,23 @@ void pc_model::fill_screen(uint8_t character, uint8_t attribute) {
         for (int c = 0; c < screen_columns; ++c) set_cell(r, c, character, attribute);
 }
 
-void pc_model::scroll_up(int top, int left, int bottom, int right, int lines, uint8_t attribute) {
+void pc_model::scroll(int top, int left, int bottom, int right, int lines, uint8_t attribute, bool down) {
     bottom = std::min(bottom, screen_rows - 1);
     right = std::min(right, screen_columns - 1);
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines <= 0 || lines >= height) lines = height;
-    for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) {
-            int from = r + lines;
-            if (from <= bottom)
-                set_cell(r, c, char_at(from, c), attr_at(from, c));
+    // Rows in the order that reads each before it is overwritten.
+    for (int i = 0; i < height; ++i) {
+        int row = down ? bottom - i : top + i;
+        int from = down ? row - lines : row + lines;
+        bool inside = from >= top && from <= bottom;
+        for (int c = left; c <= right; ++c)
+            if (inside)
+                set_cell(row, c, char_at(from, c), attr_at(from, c));
             else
-                set_cell(r, c, ' ', attribute);
-        }
+                set_cell(row, c, ' ', attribute);
+    }
     ++screen_writes;
 }
 
@@ -91,7 +100,7 @@ void pc_model::teletype(uint8_t character) {
     }
     if (row == screen_rows) {
         // The new bottom row takes the attribute under the cursor, as the IBM BIOS does.
-        scroll_up(0, 0, screen_rows - 1, screen_columns - 1, 1, attr_at(screen_rows - 1, column));
+        scroll(0, 0, screen_rows - 1, screen_columns - 1, 1, attr_at(screen_rows - 1, column), false);
         row = screen_rows - 1;
     }
     cursor_position = uint16_t((row << 8) | column);
@@ -111,25 +120,7 @@ void pc_model::video_service(pc_registers& r) {
     case 0x02: if (r.bh() == 0) cursor_position = r.dx; break;
     case 0x03: r.dx = cursor_position; r.cx = cursor_shape; break;
     case 0x06:
-        scroll_up(r.ch(), r.cl(), r.dh(), r.dl(), r.al(), r.bh());
-        break;
-    case 0x07: {
-        int top = r.ch(), left = r.cl(), bottom = std::min<int>(r.dh(), screen_rows - 1);
-        int right = std::min<int>(r.dl(), screen_columns - 1);
-        if (top > bottom || left > right) break;
-        int height = bottom - top + 1, lines = r.al();
-        if (lines == 0 || lines >= height) lines = height;
-        for (int row = bottom; row >= top; --row)
-            for (int c = left; c <= right; ++c) {
-                int from = row - lines;
-                if (from >= top)
-                    set_cell(row, c, char_at(from, c), attr_at(from, c));
-                else
-                    set_cell(row, c, ' ', r.bh());
-            }
-        ++screen_writes;
-        break;
-    }
+    case 0x07: scroll(r.ch(), r.cl(), r.dh(), r.dl(), r.al(), r.bh(), r.ah() == 0x07); break;
     case 0x08:
         r.ax = uint16_t(attr_at(cursor_row(), cursor_column()) << 8 | char_at(cursor_row(), cursor_column()));
         break;

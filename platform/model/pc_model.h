@@ -55,10 +55,29 @@ struct critical_error_record {
     critical_error_answer given, taken;
 };
 
-struct pc_model {
-    // Conventional memory, shared with the emulated CPU where there is one.
-    std::array<uint8_t, memory_size> memory{};
+// The DOS file calls by kind; a position query is a 42h with method 1 and
+// offset 0, a seek any other 42h.
+enum class file_call : uint8_t { none, any, open, read, seek, position_query, close };
 
+// One DOS file call made to fail, set by a test: the nth call of its kind
+// (of any kind for file_call::any) from the moment it is set fails with
+// error in AX and the carry set; the calls after it work again. A close
+// that fails frees its handle all the same, as DOS's own close does when it
+// reports an error.
+struct file_fault {
+    file_call kind = file_call::none;
+    uint32_t nth = 1;
+    uint16_t error = 5;
+    uint32_t calls_seen = 0;  // calls of its kind so far
+    bool struck = false;      // the nth has failed
+};
+
+struct pc_model;
+struct pc_file_table;
+
+// Everything a reset gives back its starting value: the state a program or
+// a test changes.
+struct pc_state {
     // Video BIOS state.
     uint8_t video_mode = 3;
     uint16_t cursor_position = 0;  // row high, column low
@@ -72,7 +91,7 @@ struct pc_model {
     static constexpr size_t key_buffer_capacity = 15;
 
     // Counters that tests check against the performance rules.
-    uint32_t screen_writes = 0;    // every cell or cursor-visible change
+    uint32_t screen_writes = 0;    // calls that stored into the text buffer, whatever each stored
     uint32_t idle_interrupts = 0;
     std::array<uint32_t, 256> dos_calls{};  // by AH
     uint32_t key_reads_on_empty = 0;
@@ -93,31 +112,40 @@ struct pc_model {
     bool starved = false;
 
     // DOS file state.
-    std::filesystem::path drive_root;   // what C:\ is
-    std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash
     unsigned handle_limit = 20;          // handles of the process, the five standard ones included
     std::set<std::string> not_ready;     // lower-case DOS paths (no drive) whose drive is "not ready"
     // Calls the INT 24h handler with critical_error_type() in AH; unset, the answer is fail.
     std::function<critical_error_answer(pc_model&)> on_critical_error;
+    file_fault fault;
     uint32_t critical_errors = 0;
     uint8_t critical_error_allowed = every_answer_allowed;  // for the next ones, from DOS 3 on
     std::vector<critical_error_record> critical_error_log;
-    // AH for INT 24h: a read in the data area, and the allowed answers from DOS 3 on.
-    uint8_t critical_error_type() const;
-    // DOS's critical-error flag, non-zero while it handles one: the byte
-    // after the busy byte on DOS 2, the byte before it from DOS 3 on.
-    uint32_t critical_error_flag_address() const;
     uint16_t dta_segment = 0, dta_offset = 0x80;
     uint8_t dos_major_version = 5;
-    uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
+    std::shared_ptr<pc_file_table> files;  // the open files, from the first open on
 
     // Process end, as DOS was asked for it.
     bool exited = false;
     int exit_status = -1;
     bool kept_resident = false;
     uint16_t paragraphs_kept = 0;
+};
+
+struct pc_model : pc_state {
+    // Kept across a reset, as the PC's make-up rather than its state: the
+    // memory, whose storage the emulated CPU maps (a reset zeroes it), the
+    // folder that is the drive, and where DOS keeps its busy byte.
+    std::array<uint8_t, memory_size> memory{};
+    std::filesystem::path drive_root;   // what C:\ is
+    std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash
+    uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
 
     pc_model();
+    // DOS's critical-error flag, non-zero while it handles one: the byte
+    // after the busy byte on DOS 2, the byte before it from DOS 3 on.
+    uint32_t critical_error_flag_address() const;
+    // AH for INT 24h: a read in the data area, and the allowed answers from DOS 3 on.
+    uint8_t critical_error_type() const;
     void reset();
 
     // The services, by interrupt.
@@ -169,16 +197,18 @@ struct pc_model {
     file_result move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);
     file_result close_file(uint16_t handle);
     unsigned open_handles() const;
+    uint32_t file_calls() const { return dos_calls[0x3D] + dos_calls[0x3E] + dos_calls[0x3F] + dos_calls[0x42]; }
     // Where a DOS path lands in the host folder, or empty when nothing does.
     std::filesystem::path resolve(const std::string& dos_path, bool& directory_missing) const;
 
 private:
-    struct file_entry;
-    struct file_table;
-    std::shared_ptr<file_table> files;
-    void scroll_up(int top, int left, int bottom, int right, int lines, uint8_t attribute);
+    pc_file_table& open_files();
+    // AH 06h and 07h: the window moved up, or with down set down, by lines
+    // rows; 0 lines, or as many as it has, blank it.
+    void scroll(int top, int left, int bottom, int right, int lines, uint8_t attribute, bool down);
     void teletype(uint8_t character);
     void file_service(pc_registers& r);
     critical_error_answer raise_critical_error();
     critical_error_answer drive_not_ready(const std::string& key);
+    bool fault_strikes(file_call call, file_result& result);
 };

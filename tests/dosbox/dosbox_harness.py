@@ -14,7 +14,6 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 # Every wait is for an event; this is how long before giving up on one.
 PATIENCE_SECONDS = 20.0
@@ -313,6 +312,46 @@ def exit_status_test(com: Path) -> int:
         return 0 if status == "1" else 1
 
 
+def elf_symbol(elf: Path, name: str) -> int:
+    for line in subprocess.run(["nm", str(elf)], capture_output=True, text=True, check=True).stdout.splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[2] == name:
+            return int(fields[0], 16)
+    raise HarnessError(f"no symbol {name} in {elf}")
+
+
+def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
+    """TOPICPOP resident takes from the largest free block exactly the paragraphs it
+    keeps and its environment block, each behind a memory control block."""
+    kept = elf_symbol(elf, "__kept_paragraphs")
+    with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
+        drive = Path(top) / "c"
+        drive.mkdir()
+        shutil.copy(com, drive / "TOPICPOP.COM")
+        shutil.copy(programs / "MEMBLOCK.COM", drive)
+        (drive / "HELP").mkdir()
+        autoexec = ["MEMBLOCK > BEFORE.TXT", "TOPICPOP C:\\HELP", "MEMBLOCK > AFTER.TXT", "exit"]
+        try:
+            run_headless(drive, autoexec)
+        except subprocess.TimeoutExpired:
+            print(f"DOSBox did not end within {PATIENCE_SECONDS:.0f} s")
+            return 1
+        reports = []
+        for name in ("BEFORE.TXT", "AFTER.TXT"):
+            path = drive / name
+            if not path.exists():
+                print(f"DOSBox wrote no {name}")
+                return 1
+            largest, environment = (int(field, 16) for field in path.read_text().split())
+            reports.append((largest, environment))
+        (before, environment), (after, _) = reports
+        taken = before - after
+        expected = kept + environment + 2
+        print(f"largest free block {before:#06x} before, {after:#06x} after: {taken} paragraphs taken; "
+              f"{kept} kept, {environment} of environment, 2 control blocks")
+        return 0 if taken == expected else 1
+
+
 def interactive(drive: Path, autoexec: list[str]) -> int:
     """DOSBox in a window, drive mounted as C:, the given autoexec lines run there."""
     if not os.environ.get("DISPLAY"):
@@ -329,12 +368,18 @@ def main() -> int:
     commands = parser.add_subparsers(dest="command", required=True)
     status = commands.add_parser("exit-status", help="TOPICPOP without an argument ends with status 1")
     status.add_argument("--com", type=Path, required=True)
+    memory = commands.add_parser("memory-kept", help="TOPICPOP takes the memory it says it keeps")
+    memory.add_argument("--com", type=Path, required=True)
+    memory.add_argument("--elf", type=Path, required=True)
+    memory.add_argument("--programs", type=Path, required=True)
     run = commands.add_parser("run", help="DOSBox in a window with DRIVE as C: and the autoexec lines")
     run.add_argument("drive", type=Path)
     run.add_argument("autoexec", nargs="*")
     args = parser.parse_args()
     if args.command == "exit-status":
         return exit_status_test(args.com)
+    if args.command == "memory-kept":
+        return memory_kept_test(args.com, args.elf, args.programs)
     return interactive(args.drive, args.autoexec)
 
 

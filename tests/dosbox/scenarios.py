@@ -13,13 +13,14 @@ import dosbox_harness as harness  # noqa: E402
 from dosbox_harness import COLUMNS, ROWS, HarnessError, Screen
 
 HERE = Path(__file__).resolve().parent
-LIBRARY = HERE / "library"
+LIBRARY = HERE.parent / "fixtures" / "library"  # the one the unit and machine tests read too
 
 # The product's banner on every window's bottom border, as its sign-on prints it.
 BANNER = " TopicPop, pop-up help for whatever program runs. "
 WINDOW_ATTRIBUTE = 0x2F
 ITEM_KEY_ATTRIBUTE = 0x27     # the "F" of each label: the window attribute without intensity
 HIDDEN_CURSOR_SHAPE = 0x2000
+TITLE_WIDTH = 55              # a menu title's room inside the frame
 HELP_PATH = "C:\\HELP"
 
 
@@ -59,7 +60,7 @@ def menu_screen(below: Screen, title: str, labels: list[str], frame_label: str) 
     if frame_label:
         cells.put(5, 33, frame_label)
     if title:
-        cells.put(6, 15, title)
+        cells.put(6, 15, title[:TITLE_WIDTH])
     for i in range(5):
         cells.set_attribute(7 + i, 12, ITEM_KEY_ATTRIBUTE)
         if i == len(labels):
@@ -122,12 +123,17 @@ def expect_hidden_cursor(actual: Screen):
 # Each names, by its label, the earlier snapshot of the screen that lay below.
 
 MENUS = {
-    "main": ("End-to-end test library", [
+    "main": ("Fixture library", [
+        "F1  - Sub menu",
+        "F2  - Printing",
+        "F3  - Three items",
+        "F4  - Missing menu",
+        "F5  - Missing page"]),
+    "sub": ("", ["F1  - Deeper", "F2  - Main again", "F3  - Notes", "F4  - Index", "F5  - Dotted"]),
+    "deep": ("A title of fifty-nine characters, four more than fit in it!", [
         "F1  - Two pages",
-        "F2  - A sub-menu",
-        "F3  - A page file that is not there",
-        "F4  - A page file over 64 KB"]),
-    "sub": ("The sub-menu", ["F1  - A leaf page"]),
+        "F2  - A page file over 64 KB",
+        "F3  - Sub menu"]),
 }
 
 TWO_PAGES_TITLE = "[ Two pages ]"
@@ -236,7 +242,7 @@ class GraphicsKept:
             raise CheckFailed(f"the graphics pattern differs from byte {first} on")
 
 
-# ---- The library's page file over 64 KB, made at run time --------------------
+# ---- The library's page file over 64 KB, made at run time (no other tier opens it)
 
 def big_page_file() -> tuple[bytes, list[list[str]]]:
     """Four pages, each behind the page break that ends the one before: the second's
@@ -315,7 +321,7 @@ class Scenario:
     name: str
     steps: list
     setup: list[str] = field(default_factory=lambda: list(AT_PROMPT))  # autoexec lines; READY.TXT when ready
-    resident: bool = True    # TOPICPOP installed over the library first; skipped while it does not stay resident
+    resident: bool = True    # TOPICPOP installed over the library first
     machine: str | None = None  # DOSBox's video card, when not its colour VGA
 
 
@@ -341,7 +347,9 @@ SCENARIOS = [
     ]),
     Scenario("page_down_and_up", steps=[
         snap("before"),
-        key(HOT_KEY, "1"),
+        key(HOT_KEY, "3"),
+        snap("deep", Menu("deep", frame_label="")),
+        key("1"),
         snap("page 1", Page(TWO_PAGES_TITLE, TWO_PAGES[0], previous=False, following=True)),
         key("Next"),
         snap("page 2", Page(TWO_PAGES_TITLE, TWO_PAGES[1], previous=True, following=False)),
@@ -354,7 +362,7 @@ SCENARIOS = [
     ]),
     Scenario("sub_menu_and_back", steps=[
         snap("before"),
-        key(HOT_KEY, "F2"),
+        key(HOT_KEY, "F1"),
         snap("sub-menu", Menu("sub", frame_label="")),
         key("ctrl+Home"),
         snap("made home", Menu("sub", frame_label=" HOME MENU ")),
@@ -364,9 +372,8 @@ SCENARIOS = [
         snap("home", Menu("sub", frame_label=" HOME MENU ")),
         key("Right"),
         snap("main by Right", Menu("main")),
-        key("F2", "F1"),
-        snap("leaf", Page("[ A leaf page ]", ["The leaf page, chosen from the sub-menu."],
-                          previous=False, following=False)),
+        key("F1", "F3"),
+        snap("notes", Page("[ Notes ]", ["A page file without a dot"], previous=False, following=False)),
         key("F3"),
         snap("home from page", Menu("sub", frame_label=" HOME MENU ")),
         key("Escape"),
@@ -374,7 +381,7 @@ SCENARIOS = [
     ]),
     Scenario("second_pop_up_from_memory", steps=[
         snap("before"),
-        key(HOT_KEY, "F1", "Next"),
+        key(HOT_KEY, "F3", "F1", "Next"),
         snap("page 2", Page(TWO_PAGES_TITLE, TWO_PAGES[1], previous=True, following=False)),
         key("Escape"),
         remove_from_library("twopages.txt"),
@@ -385,8 +392,8 @@ SCENARIOS = [
     ]),
     Scenario("missing_page_file", steps=[
         snap("before"),
-        key(HOT_KEY, "F3"),
-        snap("error", ErrorBox(HELP_PATH + "\\missing.txt")),
+        key(HOT_KEY, "F5"),
+        snap("error", ErrorBox(HELP_PATH + "\\gone.txt")),
         key("Escape"),
         snap("main menu afresh", Menu("main")),
         key("Escape"),
@@ -394,7 +401,7 @@ SCENARIOS = [
     ]),
     Scenario("page_file_over_64_kb", steps=[
         snap("before"),
-        key(HOT_KEY, "F4"),
+        key(HOT_KEY, "F3", "F2"),
         snap("page 1", Page(BIG_TITLE, BIG_PAGES[0], previous=False, following=True)),
         key("Next"),
         snap("page 2", Page(BIG_TITLE, BIG_PAGES[1], previous=True, following=True)),
@@ -421,7 +428,7 @@ SCENARIOS = [
         snap("before"),
         key(HOT_KEY),
         snap("menu", Menu("main")),
-        key("F1", "Escape", HOT_KEY, "Next", "Escape", HOT_KEY, "Left", "Escape"),
+        key("F2", "Escape", HOT_KEY, "Next", "Escape", HOT_KEY, "Left", "Escape"),
         snap("between", Same("before")),
         typed("q"),
         snap("verdict", Rows(["REGCHECK: checking registers and flags until q",
@@ -465,8 +472,7 @@ def run(scenario: Scenario, com: Path, programs: Path, keep: Path | None) -> int
                 try:
                     session.wait_file("READY.TXT")
                     if scenario.resident and not stayed_resident(drive):
-                        print("SKIP: TOPICPOP does not stay resident yet")
-                        return harness.SKIP
+                        raise HarnessError("TOPICPOP did not stay resident")
                     for step in scenario.steps:
                         if step[0] == "key":
                             session.key(*step[1])

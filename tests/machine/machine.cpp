@@ -180,10 +180,6 @@ void pc_machine::end_program(const program_end& end) {
 
 stop_reason pc_machine::run(uint64_t instruction_limit) { return run_until(nullptr, instruction_limit); }
 
-stop_reason pc_machine::run_program(uint64_t instruction_limit) {
-    return run_until(nullptr, instruction_limit);
-}
-
 stop_reason pc_machine::run_until(const std::function<bool()>& done, uint64_t instruction_limit) {
     const uint64_t end = instructions + instruction_limit;
     for (;;) {

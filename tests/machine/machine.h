@@ -87,9 +87,8 @@ public:
 
     // Running. Pending interrupts are delivered between instructions while
     // IF is set, as the controller allows. Each returns why it stopped.
-    stop_reason run(uint64_t instruction_limit);
+    stop_reason run(uint64_t instruction_limit = 10'000'000);  // to the program's end at most
     stop_reason run_until(const std::function<bool()>& done, uint64_t instruction_limit);
-    stop_reason run_program(uint64_t instruction_limit = 10'000'000);  // to its end
     uint64_t instructions = 0;  // executed since construction
     uint64_t slice_instructions = 20'000;  // between looks at run_until's condition
     std::string fault_text;

@@ -63,7 +63,7 @@ TEST(Machine, ReturnFromTheProgramEndsItThroughItsPrefix) {
     pc_machine m;
     const uint8_t ret[] = {0xC3};
     m.load_com(ret, "");
-    ASSERT_EQ(m.run_program(), stop_reason::program_ended) << m.fault_text;
+    ASSERT_EQ(m.run(), stop_reason::program_ended) << m.fault_text;
     EXPECT_EQ(m.ended.status, 0);
     EXPECT_EQ(m.stub_calls[0x20], 1u);
 }
@@ -73,7 +73,7 @@ TEST(Machine, InterruptsVectorThroughTheTableAndChainToTheBiosStub) {
     uint16_t psp = load(m, small_program::vector_chain);
     std::vector<uint16_t> dos_calls;
     m.on_dos_call = [&](pc_machine&, const pc_registers& r) { dos_calls.push_back(r.ax); };
-    ASSERT_EQ(m.run_program(), stop_reason::program_ended) << m.fault_text;
+    ASSERT_EQ(m.run(), stop_reason::program_ended) << m.fault_text;
     EXPECT_EQ(dos_calls, (std::vector<uint16_t>{0x3510, 0x2510, 0x4C02}));
     EXPECT_EQ(m.ended.status, 2);  // both teletype calls passed the program's hook
     EXPECT_EQ(m.stub_calls[0x10], 2u);
@@ -86,7 +86,7 @@ TEST(Machine, InterruptsVectorThroughTheTableAndChainToTheBiosStub) {
 TEST(Machine, TimerTickRunsUserTickInServiceThenEndsIt) {
     pc_machine m;
     uint16_t resident = load(m, small_program::tick_counter);
-    ASSERT_EQ(m.run_program(), stop_reason::program_ended) << m.fault_text;
+    ASSERT_EQ(m.run(), stop_reason::program_ended) << m.fault_text;
     ASSERT_TRUE(m.ended.kept_resident);
     EXPECT_EQ(m.resident_psp, resident);
 
@@ -197,7 +197,7 @@ TEST(Machine, CriticalErrorsCallTheCurrentInt24Handler) {
         m.pc.not_ready.insert("\\notready.txt");
         uint16_t psp = load(m, small_program::critical_open);
         m.write16(psp, CRITICAL_ANSWER, c.answer);
-        ASSERT_EQ(m.run_program(), stop_reason::program_ended) << m.fault_text;
+        ASSERT_EQ(m.run(), stop_reason::program_ended) << m.fault_text;
         EXPECT_EQ(m.ended.status, c.status);
         EXPECT_EQ(m.read16(psp, CRITICAL_CALLS), c.program_handler_calls);
         EXPECT_EQ(m.stub_calls[0x24], c.dos_handler_calls);
@@ -221,15 +221,16 @@ TEST(Machine, DosPromptWaitsWithTheBusyByteSetAndReadsKeys) {
 TEST(Machine, RegisterCheckNoticesEveryKindOfChange) {
     struct {
         uc_x86_reg reg;
-        uint32_t value;  // into the register, or the flags with DF clear
+        uint32_t value;  // into the register
         uint16_t bit;
     } cases[] = {
         {UC_X86_REG_EBX, 0xB2C3D4E4, CHECK_EBX},
         {UC_X86_REG_EBP, 0x0000293A, CHECK_EBP},
-        {UC_X86_REG_ESP, 0x0000FFF0, CHECK_ESP_HIGH},
+        {UC_X86_REG_ESP, 0x0000FFF0, CHECK_ESP},
         {UC_X86_REG_ES, 0x0000, CHECK_ES},
         {UC_X86_REG_GS, 0x0000, CHECK_GS},
-        {UC_X86_REG_EFLAGS, 0x0202, CHECK_DIRECTION},
+        {UC_X86_REG_EFLAGS, 0x0A97, CHECK_FLAGS},  // DF alone clear
+        {UC_X86_REG_EFLAGS, 0x0E96, CHECK_FLAGS},  // CF alone clear
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.bit);
@@ -241,6 +242,9 @@ TEST(Machine, RegisterCheckNoticesEveryKindOfChange) {
         }
         ASSERT_EQ(m.read16(psp, CHECK_MISMATCHES), 0) << m.read16(psp, CHECK_MISMATCHED);
         ASSERT_GT(report_count(m, psp), 10u);
+        // While it spins, where an interrupt would land, not while it loads its values.
+        m.slice_instructions = 1;
+        ASSERT_EQ(m.run_until([&] { return uint16_t(m.reg(UC_X86_REG_CX)) != 0; }, 1000), stop_reason::predicate);
         m.set_reg(c.reg, c.value);
         m.run(3000);
         EXPECT_EQ(m.read16(psp, CHECK_MISMATCHED), c.bit);

@@ -12,7 +12,7 @@
 enum class small_program {
     computing,       // foreground: computes, no interrupt calls
     dos_prompt,      // foreground: the DOS busy byte set, INT 28h and INT 16h in a loop
-    register_check,  // foreground: checks its 32-bit registers, segments and DF every loop
+    register_check,  // foreground: checks its 32-bit registers, segments and flags every round (tests/programs)
     disk_calls,      // foreground: INT 13h in a loop
     tick_counter,    // stays resident counting INT 1Ch; reads the in-service register
     vector_chain,    // hooks INT 10h and chains to the BIOS

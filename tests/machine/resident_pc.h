@@ -4,6 +4,7 @@
 // block.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 
@@ -11,6 +12,19 @@
 #include "tests/machine/machine.h"
 #include "tests/machine/programs.h"
 #include "tests/machine/symbols.h"
+
+// Every cell different, so a restore that misses one shows.
+inline void fill_screen_with_pattern(pc_model& pc) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c)
+            pc.set_cell(r, c, uint8_t('!' + (r * 3 + c) % 90), uint8_t(0x07 + (r + c) % 0x70));
+}
+
+inline std::array<uint8_t, 4000> text_buffer(const pc_model& pc) {
+    std::array<uint8_t, 4000> cells{};
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = pc.read8(pc.cell_address(0, 0) + uint32_t(i));
+    return cells;
+}
 
 struct resident_pc {
     pc_machine m;
@@ -35,6 +49,7 @@ struct resident_pc {
         m.pc.on_idle = [this](pc_model& pc) {
             if (!popup_active()) return;
             ++idle_in_pop_up;
+            if (also_on_idle) also_on_idle(m);
             if (pc.key_buffer.empty() && !keys.empty()) {
                 pc.type_key(keys.front());
                 keys.pop_front();
@@ -44,11 +59,17 @@ struct resident_pc {
         if (tail) install(tail);
     }
 
+    // What the program does not keep is DOS's again: it is overwritten with
+    // INT 3 instructions, so that a resident use of any of it shows.
     void install(const char* tail = " C:") {
         psp = m.load_com(topicpop_com(), tail, m.next_program_segment(), "C:\\TOPICPOP.COM");
-        installation = m.run_program(20'000'000);
+        installation = m.run(20'000'000);
+        if (!m.ended.kept_resident) return;
+        for (uint32_t at = m.ended.paragraphs_kept * 16u; at < 0x10000; ++at)
+            m.pc.write8(pc_model::linear(psp, 0) + at, 0xCC);
     }
     std::function<void(pc_machine&, const pc_registers&)> also_on_dos_call;
+    std::function<void(pc_machine&)> also_on_idle;  // in a pop-up
 
     uint16_t block(int field) const { return uint16_t(symbols["resident_block"] + field); }
     uint8_t byte(int field) const { return m.read8(psp, block(field)); }

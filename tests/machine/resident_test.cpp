@@ -7,22 +7,10 @@
 #include <vector>
 
 #include "tests/machine/bios_layout.h"
+#include "tests/machine/footprint.h"
 #include "tests/machine/resident_pc.h"
 
 namespace {
-
-// Every cell different, so a restore that misses one shows.
-void fill_screen_with_pattern(pc_model& pc) {
-    for (int r = 0; r < screen_rows; ++r)
-        for (int c = 0; c < screen_columns; ++c)
-            pc.set_cell(r, c, uint8_t('!' + (r * 3 + c) % 90), uint8_t(0x07 + (r + c) % 0x70));
-}
-
-std::array<uint8_t, 4000> text_buffer(const pc_model& pc) {
-    std::array<uint8_t, 4000> cells{};
-    for (size_t i = 0; i < cells.size(); ++i) cells[i] = pc.read8(pc.cell_address(0, 0) + uint32_t(i));
-    return cells;
-}
 
 uint32_t report_count(const pc_machine& m, uint16_t program) { return m.read32(program, REPORT_COUNT); }
 
@@ -56,14 +44,11 @@ TEST(Installation, HooksFiveVectorsKeepsTheOldOnesAndStaysResident) {
               pc_model::linear(dos_data_segment, dos_busy_byte_offset));
 
     // The pop-up's stack: our segment, with our segment's value on top, and
-    // the memory kept reaching 18h paragraphs above it.
+    // with all the rest of the resident program inside the memory kept.
     uint16_t stack_segment = t.word(RB_RESIDENT_STACK), stack_offset = t.word(RB_RESIDENT_STACK + 2);
     EXPECT_EQ(stack_segment, t.psp);
     EXPECT_EQ(t.m.read16(stack_segment, stack_offset), t.psp);
-    EXPECT_GT(stack_offset, t.symbols["__stack_bottom"]);
-    EXPECT_LE(stack_offset, t.symbols["__stack_top"]);
-    EXPECT_EQ(t.m.ended.paragraphs_kept, (stack_offset >> 4) + 0x18);
-    EXPECT_GE(t.m.ended.paragraphs_kept * 16u, t.symbols["__stack_top"]);
+    EXPECT_EQ(footprint_faults(t.symbols, t.m.ended.paragraphs_kept, stack_offset), std::vector<std::string>{});
     // Nothing of the pop-up's own state is set before a pop-up.
     EXPECT_EQ(t.byte(RB_POPUP_ACTIVE) | t.byte(RB_POPUP_REQUESTED) | t.byte(RB_DISK_BUSY) | t.byte(RB_VIDEO_BUSY), 0);
     EXPECT_EQ(t.byte(RB_DOS_MAJOR_VERSION), 5);

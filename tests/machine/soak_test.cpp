@@ -1,6 +1,6 @@
 // Pop-ups one after another, started by the tick and by the idle interrupt,
-// with random keys, ticks, slow BIOS calls and critical errors from a fixed
-// seed: after each one the foreground finds everything as it was. Four
+// with random keys, ticks, slow BIOS calls, critical errors and failed file
+// calls from a fixed seed: after each one the foreground finds everything as it was. Four
 // streams, on DOS 5, 3 and 2, run side by side; each prints the deepest use
 // of the resident stack it saw. TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
 // stream (250 unless set).
@@ -24,6 +24,9 @@ constexpr uint16_t esc = 0x011B;
 constexpr uint16_t random_keys[] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x0231, 0x0332, 0x0433,
                                     0x0534, 0x0635, 0x4900, 0x5100, 0x4700, 0x4B00, 0x4D00, 0x7700,
                                     0x2D78, 0x1C0D};
+constexpr file_call file_calls[] = {file_call::any,  file_call::open,           file_call::read,
+                                    file_call::seek, file_call::position_query, file_call::close};
+constexpr uint16_t file_errors[] = {2, 3, 4, 5, 6};  // not found, no path, no handle, denied, bad handle
 constexpr uint8_t foreground_calls[] = {0, STEADY_VIDEO, STEADY_DISK, STEADY_VIDEO | STEADY_DISK};
 
 uint32_t pop_ups_wanted() {
@@ -65,7 +68,7 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
     for (uint16_t at = stack_bottom; at < stack_start; ++at) t.m.pc.write8(pc_model::linear(t.psp, at), untouched);
 
     const uint16_t fg = t.steady_foreground(0);
-    uint32_t started_by_idle = 0, critical_errors = 0;
+    uint32_t started_by_idle = 0, critical_errors = 0, file_faults = 0;
     for (uint32_t n = 0; n < wanted; ++n) {
         SCOPED_TRACE(testing::Message() << "pop-up " << n);
         const bool idle = chance(2);
@@ -76,6 +79,12 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
         if (chance(3)) t.m.pc.not_ready.insert(files[random() % files.size()]);
         t.m.pc.critical_error_allowed = uint8_t((random() % 7 + 1) << 3);  // some of fail, retry, ignore
         t.m.pc.critical_error_log.clear();
+        t.m.pc.fault = {};
+        if (chance(3)) {
+            t.m.pc.fault.kind = file_calls[random() % std::size(file_calls)];
+            t.m.pc.fault.nth = 1 + random() % 16;
+            t.m.pc.fault.error = file_errors[random() % std::size(file_errors)];
+        }
 
         ASSERT_TRUE(t.to_loop_head(fg)) << t.m.fault_text;
         const foreground_state before = capture_foreground(t.m);
@@ -96,6 +105,7 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
         started_by_idle += idle;
         for (const auto& e : t.m.pc.critical_error_log) ASSERT_NE(e.taken, critical_error_answer::abort);
         critical_errors += uint32_t(t.m.pc.critical_error_log.size());
+        file_faults += t.m.pc.fault.struck;
 
         ASSERT_TRUE(t.to_loop_head(fg)) << t.m.fault_text;
         ASSERT_EQ(foreground_difference(before, capture_foreground(t.m), t.psp, t.m.resident_paragraphs), "");
@@ -108,8 +118,8 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
             deepest = at;
             break;
         }
-    std::printf("soak on DOS %u: %u pop-ups (%u from the idle interrupt), %u critical errors; "
-                "resident stack used at most %u of %u bytes\n",
-                unsigned(GetParam().dos_version), wanted, started_by_idle, critical_errors, unsigned(stack_start - deepest),
-                unsigned(stack_start - stack_bottom));
+    std::printf("soak on DOS %u: %u pop-ups (%u from the idle interrupt), %u critical errors, "
+                "%u failed file calls; resident stack used at most %u of %u bytes\n",
+                unsigned(GetParam().dos_version), wanted, started_by_idle, critical_errors, file_faults,
+                unsigned(stack_start - deepest), unsigned(stack_start - stack_bottom));
 }

@@ -2,8 +2,10 @@
 // texts, the exit status, and the help path and file names it leaves.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
+#include "helpfiles/help_path.h"
 #include "tests/machine/bios_layout.h"
 #include "tests/machine/machine.h"
 #include "tests/machine/programs.h"
@@ -22,7 +24,7 @@ struct start_up {
 
     explicit start_up(const std::string& tail)
         : psp(machine.load_com(topicpop_com(), tail, first_program_segment, "C:\\TOPICPOP.COM")),
-          reason(machine.run_program(5'000'000)) {}
+          reason(machine.run(5'000'000)) {}
 
     // Sign-on text 1 with the banner as the program has it, then text 2.
     std::string expected_sign_on() const {
@@ -35,9 +37,10 @@ struct start_up {
         std::string text = machine.pc.row_text(r);
         return text.erase(text.find_last_not_of(' ') + 1);
     }
-    std::string program_string(const char* symbol) const {
-        return machine.read_string(psp, topicpop_symbols()[symbol]);
-    }
+    // A field of the help files' state object, whose layout the host build
+    // shares with the program.
+    uint16_t help_files_field(size_t offset) const { return uint16_t(topicpop_symbols()["help_files"] + offset); }
+    std::string help_files_string(size_t offset) const { return machine.read_string(psp, help_files_field(offset)); }
 };
 
 }  // namespace
@@ -60,6 +63,24 @@ TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
     }
 }
 
+// The exit status that DOS gets: 0 when /? asks for the usage, 1 for any
+// other argument that no directory can be.
+TEST(StartUp, WildcardArgumentsGetTheUsageAndNothingIsInstalled) {
+    struct {
+        const char* tail;
+        int status;
+    } cases[] = {{" /?", 0}, {" C:\\HELP\\*.*", 1}, {" HELP?", 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.tail);
+        start_up s(c.tail);
+        ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+        EXPECT_EQ(s.machine.ended.status, c.status);
+        EXPECT_FALSE(s.machine.ended.kept_resident);
+        EXPECT_EQ(s.machine.teletype, s.expected_sign_on() + usage_text);
+        for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
+    }
+}
+
 TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
     struct {
         std::string tail;
@@ -70,7 +91,6 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         {" \"\"", "\\"},
         {" " + std::string(72, 'D'), std::string(72, 'D') + "\\"},
     };
-    const symbol_table& symbols = topicpop_symbols();
     for (const auto& c : cases) {
         SCOPED_TRACE("tail [" + c.tail + "]");
         start_up s(c.tail);
@@ -78,11 +98,11 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         // Kept resident once installation is in; until then a plain exit.
         EXPECT_EQ(s.machine.ended.status, 0);
         if (s.machine.ended.kept_resident)
-            EXPECT_GT(s.machine.ended.paragraphs_kept * 16u, symbols["help_path"] + 86u);
+            EXPECT_GE(s.machine.ended.paragraphs_kept * 16u, s.help_files_field(sizeof(help_path_fields)));
         EXPECT_EQ(s.machine.teletype, s.expected_sign_on());
-        EXPECT_EQ(s.program_string("help_path"), c.help_path);
-        EXPECT_EQ(s.machine.read16(s.psp, symbols["file_slot"]), c.help_path.size());
-        EXPECT_EQ(s.program_string("home_name"), "mainhelp.mnu");
-        EXPECT_EQ(s.program_string("previous_name"), "mainhelp.mnu");
+        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, help_path)), c.help_path);
+        EXPECT_EQ(s.machine.read16(s.psp, s.help_files_field(offsetof(help_path_fields, file_slot))), c.help_path.size());
+        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, home_name)), "mainhelp.mnu");
+        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, previous_name)), "mainhelp.mnu");
     }
 }

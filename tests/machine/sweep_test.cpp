@@ -64,7 +64,7 @@ TEST(InstallationSweep, AtEveryInstruction) {
         t.psp = t.m.load_com(topicpop_com(), " C:", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
         ASSERT_EQ(t.m.run_to(linear(t, "install_resident"), 20'000'000), stop_reason::predicate);
         const uint64_t start = t.m.instructions;
-        ASSERT_EQ(t.m.run_program(), stop_reason::program_ended);
+        ASSERT_EQ(t.m.run(), stop_reason::program_ended);
         length = t.m.instructions - start;
     }
     ASSERT_GT(length, 20u);
@@ -76,7 +76,7 @@ TEST(InstallationSweep, AtEveryInstruction) {
             ASSERT_EQ(t.m.run_to(linear(t, "install_resident"), 20'000'000), stop_reason::predicate);
             t.m.run(k);
             inject(t, what);
-            ASSERT_EQ(t.m.run_program(), stop_reason::program_ended) << t.m.fault_text;
+            ASSERT_EQ(t.m.run(), stop_reason::program_ended) << t.m.fault_text;
             ASSERT_TRUE(t.m.ended.kept_resident);
             ASSERT_EQ(t.pop_ups, 0u);
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint32_t section_symbol_table = 2;  // SHT_SYMTAB
+constexpr uint32_t section_allocated = 2;     // SHF_ALLOC
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     if (at + 4 > b.size()) throw std::runtime_error("ELF file cut short");
@@ -39,8 +40,15 @@ symbol_table read_symbols(const std::string& elf_path) {
     const uint32_t section_headers = u32(b, 0x20);
     const uint16_t entry_size = u16(b, 0x2E), sections = u16(b, 0x30);
     symbol_table table;
+    const size_t names_header = section_headers + size_t(u16(b, 0x32)) * entry_size;
     for (uint16_t i = 0; i < sections; ++i) {
         const size_t header = section_headers + size_t(i) * entry_size;
+        if ((u32(b, header + 8) & section_allocated) && u32(b, header + 0x14) != 0) {
+            const uint32_t name_at = u32(b, names_header + 0x10) + u32(b, header);
+            if (name_at >= b.size()) throw std::runtime_error("ELF file cut short");
+            table.sections.push_back({reinterpret_cast<const char*>(&b[name_at]), u32(b, header + 0x0C),
+                                      u32(b, header + 0x14)});
+        }
         if (u32(b, header + 4) != section_symbol_table) continue;
         const uint32_t symbols = u32(b, header + 0x10), size = u32(b, header + 0x14);
         const size_t strings_header = section_headers + size_t(u32(b, header + 0x18)) * entry_size;

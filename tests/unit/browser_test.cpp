@@ -10,23 +10,14 @@
 
 #include "browser/browser.h"
 #include "browser/command_keys.h"
+#include "helpfiles/help_path.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
 #include "screen/window.h"
-#include "helpfiles/help_path.h"
+#include "tests/unit/browser_fixture.h"
 
 namespace {
-
-constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00;
-constexpr uint16_t digit_3 = 0x0433, digit_4 = 0x0534, digit_5 = 0x0635;
-constexpr uint16_t Esc = 0x011B, Home = 0x4700, Left = 0x4B00, Right = 0x4D00;
-constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, CtrlHome = 0x7700;
-
-// The foreground program's screen, which every pop-up must give back.
-constexpr char background_character = 'x';
-constexpr uint8_t background_attribute = 0x17;
-constexpr uint16_t background_cursor = 0x1405;  // row 20, column 5
 
 // Text at (row, column); with last set, the text padded with blanks to
 // fill the columns up to last, so nothing else may stand there.
@@ -87,7 +78,8 @@ screen_expectation sub_menu(const std::string& label = no_label) {
 screen_expectation deep_menu(const std::string& label = no_label) {
     // Only the 55 characters that fit inside the frame; the frame and the
     // foreground screen beyond it stay.
-    return with(menu_window(label, long_title.substr(0, 55), {"F1  - Printing", "F2  - Notes", "F3  - Sub menu"}),
+    return with(menu_window(label, long_title.substr(0, 55),
+                            {"F1  - Two pages", "F2  - A page file over 64 KB", "F3  - Sub menu"}),
                 {{6, 70, std::string("\xBA") + background_character}});
 }
 
@@ -118,6 +110,8 @@ screen_expectation error_box(const std::string& path) {
             {{9, 17, 0x2F}, {11, 19, 0x2F}}};
 }
 
+const char* const library = FIXTURE_DIR "/library";
+
 struct scenario {
     const char* name;
     std::vector<std::vector<uint16_t>> popups;  // the keys of each pop-up
@@ -132,27 +126,6 @@ struct scenario {
     std::vector<uint16_t> typed_ahead = {};  // before the last pop-up
     bool library_gone_before_last = false;
 };
-
-const char* const library = FIXTURE_DIR "/library";
-
-void reset_state(const char* help_directory) {
-    host_pc.reset();
-    host_pc.drive_root = library;
-    std::strcpy(help_path, help_directory);
-    file_slot = uint16_t(std::strlen(help_directory));
-    std::strcpy(home_name, main_menu_file);
-    std::strcpy(previous_name, main_menu_file);
-    current_name[0] = main_menu_name[0] = page_title[0] = menu_title[0] = '\0';
-    std::memset(item_names, 0, sizeof item_names);
-    std::memset(display_lines, 0, sizeof display_lines);
-    viewing_page = at_main_menu = screen_valid = window_open = 0;
-    first_activation = 1;
-    page_number = 0;
-    std::memset(page_starts, 0, sizeof page_starts);
-    for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c) host_pc.set_cell(r, c, background_character, background_attribute);
-    host_pc.cursor_position = background_cursor;
-}
 
 // The screen and the names while the last pop-up waits.
 struct screen_copy {
@@ -175,7 +148,7 @@ screen_copy copy_screen() {
 
 void run(const scenario& s) {
     SCOPED_TRACE(s.name);
-    reset_state(s.help_directory);
+    reset_state(library, s.help_directory);
     size_t popup = 0, next_key = 0;
     bool last_popup = false, copied = false;
     int escapes_after_script = 0;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "browser/command_keys.h"
+#include "helpfiles/help_path.h"
 #include "helpfiles/menu_file.h"
 #include "platform/model/host_pc.h"
-#include "helpfiles/help_path.h"
 
 namespace {
 

@@ -12,13 +12,15 @@
 #include <string>
 
 #include "browser/open_failure.h"
-#include "platform/model/host_pc.h"
 #include "helpfiles/help_path.h"
+#include "platform/model/host_pc.h"
+#include "tests/unit/portable_state.h"
 
 class help_library_test : public ::testing::Test {
 protected:
     void SetUp() override {
         host_pc.reset();
+        reset_portable_state();
         std::string folder = (std::filesystem::temp_directory_path() / "topicpop-help-XXXXXX").string();
         ASSERT_NE(mkdtemp(folder.data()), nullptr);
         root = folder;
@@ -41,6 +43,9 @@ protected:
 
     std::filesystem::path root;
 };
+
+// Filler text of a given length, for lines at and around the readers' limits.
+inline std::string text(size_t count, char c = 'x') { return std::string(count, c); }
 
 // Runs operation with a key typed ahead for the error box; true when it
 // ended in report_open_failure rather than returning.

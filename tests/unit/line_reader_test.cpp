@@ -39,8 +39,6 @@ protected:
 
 using lines = std::vector<std::string>;
 
-std::string text(size_t count, char c = 'x') { return std::string(count, c); }
-
 TEST_F(LineReader, LineEnds) {
     struct {
         std::string bytes;
@@ -208,6 +206,28 @@ TEST_F(LineReader, LongNamesAreReportedNotOpened) {
         EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
         EXPECT_EQ(std::string(help_path), c.shown);
     }
+}
+
+// DOS opens a device for these in any directory, whatever the extension:
+// CON would read the keyboard and echo onto the foreground's screen.
+TEST_F(LineReader, DeviceNamesAreReportedNotOpened) {
+    const char* devices[] = {"con", "CON", "Con.txt", "aux", "AUX.MNU", "prn", "nul", "nul.", "com1", "COM9.x",
+                             "lpt1", "Lpt9", "clock$", "CLOCK$.txt", "sub\\con", "c:nul", "sub/aux.txt"};
+    for (const char* name : devices) {
+        host_pc.dos_calls.fill(0);
+        EXPECT_FALSE(is_openable_name(name)) << name;
+        EXPECT_TRUE(reports_open_failure([&] { open_help_file(name); })) << name;
+        EXPECT_EQ(host_pc.dos_calls[0x3D], 0u) << name;
+        EXPECT_EQ(std::string(help_path), std::string("C:\\HELP\\") + name);
+    }
+    const char* files[] = {"console", "icon.txt", "a.con", "conx", "co", "com", "com0", "com10", "comx.txt",
+                           "lpt", "lpt0", "nul2", "clock", "clock.txt", "prn$", "aux-1.txt"};
+    for (const char* name : files) {
+        write_file(name, "x");
+        EXPECT_TRUE(is_openable_name(name)) << name;
+        dos_close(open_help_file(name));
+    }
+    EXPECT_EQ(host_pc.open_handles(), 0u);
 }
 
 TEST_F(LineReader, StoreFileNameCutsWithMark) {

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-std::string text(size_t count, char c = 'x') { return std::string(count, c); }
-
 TEST_F(MenuFile, TitleItemsAndLabels) {
     struct {
         const char* what;
@@ -43,10 +41,10 @@ TEST_F(MenuFile, TitleItemsAndLabels) {
         {"other case is an item", ".Title:Help\r\n", "", {".Title"}, {"F1  - Help"}},
         {"leading blank is an item", " .title:Help", "", {" .title"}, {"F1  - Help"}},
         {"items",
-         ".title:Topics\r\nintro.txt:Introduction\r\nnews.txt:Part 2: what changed\r\n:------\r\n a.txt :Blanks\n",
+         ".title:Topics\r\nintro.txt:Introduction\r\nnews.txt:Step 2: what changed\r\n:------\r\n a.txt :Blanks\n",
          "Topics\n",
          {"intro.txt", "news.txt", "", " a.txt "},
-         {"F1  - Introduction", "F2  - Part 2: what changed", "F3  - ------", "F4  - Blanks"}},
+         {"F1  - Introduction", "F2  - Step 2: what changed", "F3  - ------", "F4  - Blanks"}},
         {"six items, five used",
          "a:1\nb:2\nc:3\nd:4\ne:5\nf:6\n",
          "",

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "browser/open_failure.h"
+#include "helpfiles/help_path.h"
 #include "platform/model/host_pc.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "helpfiles/help_path.h"
+#include "tests/unit/portable_state.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         host_pc.reset();
         host_pc.fill_screen('.', 0x07);
-        window_open = 0;
+        reset_portable_state();
         select_video_segment();
     }
 

@@ -28,8 +28,6 @@ page lines_numbered(int first, int last) {
     return p;
 }
 
-std::string text(size_t count, char c = 'x') { return std::string(count, c); }
-
 class PageFile : public help_library_test {
 protected:
     // The page on screen: the entries up to the first empty one, each
@@ -191,6 +189,26 @@ TEST_F(PageFile, DosCallsOfOnePageTurn) {
     EXPECT_LE(host_pc.dos_calls[0x42], 1u + 11u + 1u);
     EXPECT_EQ(host_pc.dos_calls[0x3E], 1u);
     EXPECT_EQ(host_pc.open_handles(), 0u);
+}
+
+// A position DOS will not tell ends the file at that page: no page start
+// may read as the end marker, so the pages before keep their -PgDn-.
+TEST_F(PageFile, FailedPositionQueryEndsThePage) {
+    write_file("t.txt", numbered(1, 45));
+    start_page_file("t.txt");
+    next_page("t.txt");
+    host_pc.fault = {.kind = file_call::position_query, .nth = 1, .error = 6};
+    next_page("t.txt");
+    ASSERT_TRUE(host_pc.fault.struck);
+    EXPECT_EQ(shown(), lines_numbered(21, 30));
+    EXPECT_FALSE(has_next_page());
+    EXPECT_EQ(host_pc.open_handles(), 0u);
+
+    previous_page("t.txt");
+    previous_page("t.txt");
+    EXPECT_TRUE(has_next_page());
+    EXPECT_EQ(paged_forward("t.txt"), (pages{lines_numbered(1, 10), lines_numbered(11, 20), lines_numbered(21, 30),
+                                             lines_numbered(31, 40), lines_numbered(41, 45)}));
 }
 
 TEST_F(PageFile, OpenFailureLeavesThePaging) {

@@ -5,9 +5,10 @@
 
 #include "platform/model/host_pc.h"
 #include "resident/resident_block.h"
+#include "screen/banner.h"
 #include "screen/screen.h"
 #include "screen/window.h"
-#include "screen/banner.h"
+#include "tests/unit/portable_state.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         host_pc.reset();
         fill_pattern();
-        window_open = 0;
+        reset_portable_state();
         select_video_segment();
     }
 };
@@ -185,8 +186,9 @@ TEST_F(ScreenTest, CursorIsHiddenForThePopUpAndGivenBack) {
     host_pc.cursor_position = 0x1703;
     host_pc.cursor_shape = 0x0D0E;
     hide_cursor();
-    EXPECT_EQ(resident_block.saved_cursor_position, 0x1703);
-    EXPECT_EQ(resident_block.saved_cursor_shape, 0x0D0E);
+    // The block is packed as the assembly lays it out: its fields are read by value.
+    EXPECT_EQ(uint16_t(resident_block.saved_cursor_position), 0x1703);
+    EXPECT_EQ(uint16_t(resident_block.saved_cursor_shape), 0x0D0E);
     EXPECT_EQ(host_pc.cursor_shape, 0x2000);
     EXPECT_EQ(host_pc.cursor_position, 0x1703);
     for (auto w : system_windows) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "helpfiles/help_path.h"
 #include "platform/model/host_pc.h"
 #include "startup/command_tail.h"
-#include "helpfiles/help_path.h"
 #include "startup/start_up.h"
 
 namespace {
@@ -72,6 +72,20 @@ TEST(StartUp, DirectoryLongerThan72IsRefused) {
     EXPECT_EQ(run({"TOPICPOP", std::string(72, 'D')}), 0);
     EXPECT_EQ(run({"TOPICPOP", std::string(73, 'D')}), 1);
     EXPECT_FALSE(host_pc.kept_resident);
+}
+
+// No DOS directory holds a wildcard: such an argument gets the usage, and
+// /? asks for it, so it is no failure.
+TEST(StartUp, WildcardArgumentsGetTheUsage) {
+    struct {
+        const char* argument;
+        int status;
+    } cases[] = {{"/?", 0}, {"/h?", 1}, {"C:\\HELP\\*.*", 1}, {"?", 1}, {"A*", 1}};
+    for (auto c : cases) {
+        EXPECT_EQ(run({"TOPICPOP", c.argument}), c.status) << c.argument;
+        EXPECT_EQ(screen_text(), std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP <help_path>") << c.argument;
+        EXPECT_FALSE(host_pc.kept_resident) << c.argument;
+    }
 }
 
 TEST(CommandTail, SplitsAtBlanksAndTabsWithQuotesGrouping) {

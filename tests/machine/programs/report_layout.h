@@ -13,8 +13,9 @@
 #define PROMPT_KEYS_READ REPORT_A
 #define PROMPT_LAST_KEY REPORT_B
 
-/* register_check: the registers it found changed, as bits, over all its
-   loops, and how many loops found a change. */
+/* register_check (tests/programs, run in both tiers): the registers it
+   found changed, as bits, over all its rounds, and how many rounds found a
+   change. */
 #define CHECK_MISMATCHED REPORT_A
 #define CHECK_MISMATCHES REPORT_B
 #define CHECK_EAX 0x0001
@@ -24,12 +25,12 @@
 #define CHECK_ESI 0x0010
 #define CHECK_EDI 0x0020
 #define CHECK_EBP 0x0040
-#define CHECK_ESP_HIGH 0x0080
+#define CHECK_ESP 0x0080
 #define CHECK_DS 0x0100
 #define CHECK_ES 0x0200
 #define CHECK_FS 0x0400
 #define CHECK_GS 0x0800
-#define CHECK_DIRECTION 0x1000
+#define CHECK_FLAGS 0x1000 /* CF PF AF ZF SF TF IF DF OF */
 
 /* disk_calls: calls that came back with carry, and AH of the last one. */
 #define DISK_CARRIES REPORT_A

@@ -1,0 +1,66 @@
+# Test-only program: prints, in hex to standard output, the largest free
+# block of conventional memory and the size of its own environment block,
+# both in paragraphs: "LLLL EEEE".
+#
+# A .COM owns all free memory while it runs, so it first shrinks its own
+# block to what it uses, its stack moved inside. Its name has as many
+# letters as TOPICPOP's, so DOS gives both environment blocks one size.
+
+        .code16
+
+dos = 0x21
+environment_segment = 0x2C      # in the program segment prefix
+block_paragraphs = 3            # in a memory control block, one paragraph below its block
+
+        .section .start, "ax"
+        .globl  _start
+_start:
+        cli
+        mov     $__stack_top, %sp
+        sti
+        cld
+        mov     $0x4A, %ah              # ES = our segment prefix
+        mov     $__kept_paragraphs, %bx
+        int     $dos
+        mov     $0x48, %ah              # asks for too much: BX = the largest there is
+        mov     $0xFFFF, %bx
+        int     $dos
+        mov     %bx, %ax
+        mov     $report, %di
+        call    put_hex
+        inc     %di
+        push    %es
+        mov     environment_segment, %ax
+        dec     %ax
+        mov     %ax, %es
+        mov     %es:block_paragraphs, %ax
+        pop     %es
+        call    put_hex
+        mov     $0x40, %ah
+        mov     $1, %bx
+        mov     $report_length, %cx
+        mov     $report, %dx
+        int     $dos
+        mov     $0x4C00, %ax
+        int     $dos
+
+# AX as four hex digits at ES:DI, DI behind them. Changes AX, CX, DX.
+put_hex:
+        mov     $4, %cx
+1:      rol     $4, %ax
+        mov     %al, %dl
+        and     $0x0F, %dl
+        add     $'0', %dl
+        cmp     $'9', %dl
+        jbe     2f
+        add     $'A' - '9' - 1, %dl
+2:      xchg    %ax, %dx
+        stosb
+        xchg    %ax, %dx
+        loop    1b
+        ret
+
+        .data
+report:
+        .ascii  "0000 0000\r\n"
+report_length = . - report
