@@ -23,8 +23,12 @@ need_packages() {
 }
 
 # What building TOPICPOP.COM and its host tests takes.
-build_packages=(g++ g++-multilib binutils cmake make pkg-config googletest libgtest-dev libunicorn-dev python3)
+build_packages=(g++ g++-multilib binutils cmake make pkg-config googletest libgtest-dev libunicorn-dev libncurses-dev python3)
 # What running it in DOSBox takes, with a display of its own for the tests.
 dosbox_packages=(dosbox xvfb xdotool)
 # What the sanitized second build of the host code and the fuzzers take.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
+# What the previewer's terminal tests take: a real terminal to drive.
+tool_test_packages=(tmux)
+# What taking the documentation's picture of DOSBox takes.
+picture_packages=(imagemagick)

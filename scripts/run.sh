@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# The main job: builds TOPICPOP.COM if needed and starts DOSBox with the sample
-# help library mounted and TopicPop already resident. Press Ctrl+/ there.
+# The main job: builds TOPICPOP.COM if needed and starts DOSBox with a help
+# library mounted and TopicPop already resident. Press Ctrl+/ there.
+#   scripts/run.sh [FOLDER]    the sample library when no folder is given
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+library="${1:-$top/samples}"
+if [ ! -d "$library" ]; then
+    echo "$library is not a folder: give the folder of your help library." >&2
+    exit 1
+fi
+# DOS finds names whatever their case, and so does this.
+if [ -z "$(find "$library" -maxdepth 1 -type f -iname mainhelp.mnu | head -1)" ]; then
+    echo "$library has no mainhelp.mnu, the main menu that TopicPop opens first." >&2
+    exit 1
+fi
+
 source "$top/scripts/packages.sh"
 need_packages "${build_packages[@]}" dosbox
 
@@ -24,6 +36,7 @@ drive="$(mktemp -d)"
 trap 'rm -rf "$drive"' EXIT
 cp "$build/TOPICPOP.COM" "$drive/"
 mkdir "$drive/HELP"
-cp "$top"/samples/* "$drive/HELP/"
+find "$library" -maxdepth 1 -type f -exec cp {} "$drive/HELP/" \;
 "$top/tests/dosbox/run_dosbox.sh" "$drive" '@echo off' 'TOPICPOP C:\HELP' \
-    'echo TopicPop is resident over the sample library: press Ctrl+/ to pop it up.' 'echo on'
+    'echo TopicPop is resident over the help library: press Ctrl+/ to pop it up.' \
+    'echo Type exit to leave DOSBox.' 'echo on'

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: host unit tests, TOPICPOP.COM in the
-# CPU-emulator machine, and end-to-end runs in DOSBox.
+# CPU-emulator machine, end-to-end runs in DOSBox, and the authors' tools.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 source "$top/scripts/packages.sh"
-need_packages "${build_packages[@]}" "${fuzz_packages[@]}" "${dosbox_packages[@]}"
+need_packages "${build_packages[@]}" "${fuzz_packages[@]}" "${dosbox_packages[@]}" "${tool_test_packages[@]}"
 
 build="${BUILD_DIR:-$top/build}"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null

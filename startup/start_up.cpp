@@ -8,10 +8,11 @@
 #include "screen/banner.h"
 #include "startup/sign_on.h"
 #include "startup/transient.h"
+#include "startup/version.h"
 
 // help_path holds sign-on text 2 until it is printed; the help directory
 // replaces it.
-help_path_fields help_files = {.help_path = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n"};
+help_path_fields help_files = {.help_path = "\r\n" TOPICPOP_VERSION "\r\n\nPop up with ^? (Ctrl?).\r\n\n"};
 
 transient_code int start_up(int argument_count, char* arguments[]) {
     tty_string(sign_on_text_1);

@@ -1,0 +1,76 @@
+// Running the built tools from tests: a library written into a fresh
+// folder, a command's output and exit status.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using library_files = std::vector<std::pair<std::string, std::string>>;
+
+// A folder named lib inside a fresh folder, for output that names it so;
+// a name ending in a slash is a folder inside it.
+class scratch_library {
+public:
+    explicit scratch_library(const library_files& files) {
+        std::string top = (std::filesystem::temp_directory_path() / "topicpop-tools-XXXXXX").string();
+        if (!mkdtemp(top.data())) ADD_FAILURE() << "no temporary folder";
+        parent = top;
+        std::filesystem::create_directory(folder());
+        for (const auto& [name, bytes] : files) {
+            if (name.ends_with('/'))
+                std::filesystem::create_directory(folder() / name);
+            else
+                std::ofstream(folder() / name, std::ios::binary) << bytes;
+        }
+    }
+    ~scratch_library() { std::filesystem::remove_all(parent); }
+    scratch_library(const scratch_library&) = delete;
+    scratch_library& operator=(const scratch_library&) = delete;
+
+    std::filesystem::path folder() const { return parent / "lib"; }
+    std::filesystem::path parent;
+};
+
+struct command_result {
+    std::string output;  // standard output and standard error
+    int status = -1;
+};
+
+inline command_result run_command(const std::string& command) {
+    command_result result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Lines with DOS line ends, as a DOS editor writes them.
+inline std::string dos_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+inline std::string repeated(int count, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+// Text lines numbered from first: "line 1", "line 2", ...
+inline std::vector<std::string> numbered_lines(int first, int last) {
+    std::vector<std::string> lines;
+    for (int i = first; i <= last; ++i) lines.push_back("line " + std::to_string(i));
+    return lines;
+}

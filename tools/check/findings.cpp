@@ -1,0 +1,37 @@
+// What the checker found, by file and line, and its compiler-style report.
+#include "tools/check/findings.h"
+
+#include <algorithm>
+
+namespace {
+
+file_findings& file_named(std::vector<file_findings>& files, const std::string& shown_name) {
+    for (auto& f : files)
+        if (f.shown_name == shown_name) return f;
+    return files.emplace_back(file_findings{shown_name, {}});
+}
+
+}  // namespace
+
+void findings::start_file(const std::string& shown_name) { file_named(files, shown_name); }
+
+void findings::add(const std::string& shown_name, int line, severity level, std::string message) {
+    file_named(files, shown_name).found.push_back({line, level, std::move(message)});
+}
+
+int findings::count(severity level) const {
+    int n = 0;
+    for (const auto& f : files)
+        for (const auto& one : f.found) n += one.level == level;
+    return n;
+}
+
+void findings::print(std::ostream& out) const {
+    for (const auto& f : files) {
+        std::vector<finding> sorted = f.found;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const finding& a, const finding& b) { return a.line < b.line; });
+        for (const auto& one : sorted)
+            out << f.shown_name << ':' << one.line << ": " << (one.level == severity::error ? "error" : "warning")
+                << ": " << one.message << '\n';
+    }
+}

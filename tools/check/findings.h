@@ -1,0 +1,31 @@
+// What the checker found, by file and line, and its compiler-style report.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+enum class severity { error, warning };
+
+struct finding {
+    int line;
+    severity level;
+    std::string message;
+};
+
+// The findings of one file, under the name the report gives it.
+struct file_findings {
+    std::string shown_name;
+    std::vector<finding> found;
+};
+
+struct findings {
+    std::vector<file_findings> files;  // in the order the walk came to them
+
+    // A file's place in the report, before anything is found in it.
+    void start_file(const std::string& shown_name);
+    void add(const std::string& shown_name, int line, severity level, std::string message);
+    int count(severity level) const;
+    // FILE:LINE: error: MESSAGE, each file's findings by line.
+    void print(std::ostream& out) const;
+};
