@@ -30,5 +30,7 @@ dosbox_packages=(dosbox xvfb xdotool)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # What the previewer's terminal tests take: a real terminal to drive.
 tool_test_packages=(tmux)
+# What packing the DOS release and checking the install's manual pages take.
+release_packages=(zip man-db groff-base)
 # What taking the documentation's picture of DOSBox takes.
 picture_packages=(imagemagick)
