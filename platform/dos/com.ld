@@ -12,10 +12,10 @@ ENTRY(_start)
    interrupts, and the data-segment word on top. */
 STACK_BYTES = 902;
 psp_command_tail = 0x80;
-/* Of the program segment prefix, DOS needs only what lies below its first
-   file control block once the program is resident: the vectors restored at
-   exit, the parent, the handle table, the environment segment (2Ch) and the
-   far call into DOS. The file control blocks and the command tail are read
+/* Of the program segment prefix, DOS and memory listers read only what lies
+   below its first file control block once the program is resident: the
+   memory top, the parent, the handle table, the environment segment (2Ch),
+   the far call into DOS. The file control blocks and the command tail are read
    by start-up alone, and the pop-up never makes this process current again,
    so DOS never looks at them. */
 RESIDENT_ORIGIN = 0x5C;

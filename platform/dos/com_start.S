@@ -8,9 +8,11 @@
         .code16
         .section .loader, "ax"
         .globl  _start
+# Runs at 100h on DOS's stack with every segment register at the program
+# segment prefix, interrupts enabled; changes AX, CX, SI, DI and jumps on.
 _start:
-        # The image lies where the static data and the stack go, below where
-        # it runs, and may overlap it: moved from its last byte down.
+        # Start-up's part lies where the static data and the stack go, below
+        # where it runs, and may overlap it: moved from its last byte down.
         std
         movw    $__transient_last, %di
         movw    $__transient_load_last, %si
@@ -21,6 +23,8 @@ _start:
         movw    $start_up_entry, %ax
         jmp     *%ax
 
+# The same segments, from start-up's part; moves onto the stack area and
+# does not return: main's result ends the process.
         .section .transient.text, "ax"
 start_up_entry:
         movw    $psp_command_tail, %si
