@@ -1,4 +1,4 @@
-# The four hooks that notice the hot key and pick a safe moment for the
+# The five hooks that notice the hot key and pick a safe moment for the
 # pop-up, and the two handlers that stand in for the foreground program's
 # during one. All run on the interrupted program's stack, reach their data
 # through CS, and keep every register they do not hand back.
@@ -76,15 +76,24 @@ keyboard_hook:
 1:      pop     %ax
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
 
-# Sets ZF when a pop-up must not start here although DOS allows it: while
-# installation still runs, its code is the interrupted one, on our own stack
-# segment; the request stays for a later tick. Keeps every register.
+# Sets ZF when a pop-up must not start here although the hook's own tests
+# allow it. While DOS handles a critical error (its "Abort, Retry, Fail?")
+# its busy byte reads 0, yet DOS must not be entered. While installation
+# still runs, its code is the interrupted one, on our own stack segment.
+# Either way the request stays for later. Keeps every register.
 may_not_pop_up_here:
         push    %ax
         push    %bx
+        push    %ds
+        lds     %cs:RB(INDOS_FLAG), %bx
+        mov     %cs:RB(CRITICAL_ERROR_FLAG), %bx
         mov     %ss, %ax
-        mov     %cs, %bx
+        cmpb    $0, (%bx)
+        je      1f
+        mov     %cs, %ax                # a critical error answers as installation does
+1:      mov     %cs, %bx
         cmp     %ax, %bx
+        pop     %ds
         pop     %bx
         pop     %ax
         ret
@@ -108,6 +117,8 @@ timer_hook:
         test    %al, %al
         jnz     8f
         cmpb    $0, %cs:RB(DISK_BUSY)
+        jne     8f
+        cmpb    $0, %cs:RB(VIDEO_BUSY)
         jne     8f
         call    may_not_pop_up_here
         je      8f
@@ -142,6 +153,18 @@ disk_hook:
         hand_back_flags
         iret
 
+# INT 10h, counted as the disk calls are: a video BIOS that enables
+# interrupts (to scroll, or to wait for the retrace) must not be entered
+# again by a pop-up from the tick.
+        .globl  video_hook
+video_hook:
+        incb    %cs:RB(VIDEO_BUSY)
+        call_previous RB(OLD_VIDEO_VECTOR)
+        pushf
+        decb    %cs:RB(VIDEO_BUSY)
+        hand_back_flags
+        iret
+
 # INT 28h, which DOS raises while it waits for console input; DOS functions
 # are usable from here whatever the busy byte says.
         .globl  idle_hook
@@ -158,16 +181,25 @@ idle_hook:
         call    pop_up
 9:      iret
 
-# INT 24h during a pop-up. "Fail" lets the open or read report its error;
-# DOS 2 has no "fail", and there "ignore" is the only answer that neither
-# retries for ever nor ends the foreground program.
+# INT 24h during a pop-up, with DOS's allowed answers in AH (DOS 3 and
+# later). An answer that is not allowed DOS turns into another, a "fail" into
+# "abort", which would end the foreground program: so "fail" where allowed,
+# which lets the open or read report its error, else "ignore", else "retry".
+# DOS 2 has no "fail" and no bits, and there "ignore" is the only answer that
+# neither retries for ever nor ends the foreground program.
         .globl  critical_error_hook
 critical_error_hook:
         sti
-        mov     $3, %al
+        mov     $0, %al                 # ignore
         cmpb    $3, %cs:RB(DOS_MAJOR_VERSION)
-        jae     1f
+        jb      1f
+        mov     $3, %al                 # fail
+        test    $0x08, %ah
+        jnz     1f
         mov     $0, %al
+        test    $0x20, %ah
+        jnz     1f
+        mov     $1, %al                 # retry
 1:      iret
 
 # INT 23h during a pop-up: a Ctrl+C or Ctrl+Break seen by DOS is ignored,

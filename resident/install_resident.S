@@ -1,9 +1,11 @@
 # Installation: records the stack every pop-up will run on, takes over the
-# four interrupts and ends the process while it stays resident.
+# five interrupts and ends the process while it stays resident.
 #include "resident/interrupt_level.h"
 
         .code16
-        .text
+        # Runs once, behind the kept block like the rest of start-up: once
+        # resident nothing can call it.
+        .section .transient.text, "ax"
 
 # Called from compiled code with DS = ES = SS = CS; does not return. Every
 # pop-up's stack starts at the top of the stack area, over start-up's own
@@ -18,13 +20,20 @@ install_resident:
         mov     %ss, RB(RESIDENT_STACK)
         mov     %sp, RB(RESIDENT_STACK) + 2
         sti
-        mov     $get_dos_version, %ah   # the critical-error answer depends on the version
+        mov     $get_dos_version, %ah   # the critical-error answer and flag depend on it
         int     $dos
         mov     %al, RB(DOS_MAJOR_VERSION)
         mov     $get_busy_flag_address, %ah
         int     $dos
         mov     %bx, RB(INDOS_FLAG)
         mov     %es, RB(INDOS_FLAG) + 2
+        # DOS's critical-error flag: the byte after the busy byte on DOS 2,
+        # the byte before it from DOS 3 on.
+        inc     %bx
+        cmpb    $3, RB(DOS_MAJOR_VERSION)
+        jb      1f
+        sub     $2, %bx
+1:      mov     %bx, RB(CRITICAL_ERROR_FLAG)
         mov     $keyboard_vector, %al
         mov     $RB(OLD_KEYBOARD_VECTOR), %si
         mov     $keyboard_hook, %dx
@@ -40,6 +49,10 @@ install_resident:
         mov     $idle_vector, %al
         mov     $RB(OLD_IDLE_VECTOR), %si
         mov     $idle_hook, %dx
+        call    take_over_vector
+        mov     $video_vector, %al
+        mov     $RB(OLD_VIDEO_VECTOR), %si
+        mov     $video_hook, %dx
         call    take_over_vector
         mov     $__kept_paragraphs, %dx
         mov     $(keep_process << 8), %ax

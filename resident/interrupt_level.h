@@ -24,6 +24,7 @@ get_shift_state = 0x02          /* AL = the shift state byte */
 keyboard_vector = 0x09
 timer_vector = 0x1C
 disk_vector = 0x13
+video_vector = 0x10
 idle_vector = 0x28
 break_vector = 0x23
 critical_error_vector = 0x24

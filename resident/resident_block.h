@@ -36,6 +36,9 @@ struct [[gnu::packed]] resident_block_fields {
     segment_offset saved_critical_error_vector;
     uint8_t dos_major_version;
     segment_offset saved_break_vector;
+    uint16_t critical_error_flag;  // offset in indos_flag's segment
+    offset_segment old_video_vector;
+    uint8_t video_busy;
 };
 
 extern resident_block_fields resident_block;
@@ -57,4 +60,7 @@ static_assert(offsetof(resident_block_fields, saved_dta) == RB_SAVED_DTA);
 static_assert(offsetof(resident_block_fields, saved_critical_error_vector) == RB_SAVED_CRITICAL_ERROR_VECTOR);
 static_assert(offsetof(resident_block_fields, dos_major_version) == RB_DOS_MAJOR_VERSION);
 static_assert(offsetof(resident_block_fields, saved_break_vector) == RB_SAVED_BREAK_VECTOR);
+static_assert(offsetof(resident_block_fields, critical_error_flag) == RB_CRITICAL_ERROR_FLAG);
+static_assert(offsetof(resident_block_fields, old_video_vector) == RB_OLD_VIDEO_VECTOR);
+static_assert(offsetof(resident_block_fields, video_busy) == RB_VIDEO_BUSY);
 static_assert(sizeof(resident_block_fields) == RB_SIZE);

@@ -21,4 +21,9 @@
    break handlers of a pop-up need. */
 #define RB_DOS_MAJOR_VERSION 45
 #define RB_SAVED_BREAK_VECTOR 46     /* segment, then offset */
-#define RB_SIZE 50
+/* Behind those: what keeps a pop-up out of DOS's critical-error handling
+   and out of the foreground's video BIOS calls. */
+#define RB_CRITICAL_ERROR_FLAG 50    /* offset, in the busy byte's segment */
+#define RB_OLD_VIDEO_VECTOR 52
+#define RB_VIDEO_BUSY 56
+#define RB_SIZE 57

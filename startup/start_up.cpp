@@ -14,20 +14,29 @@
 // replaces it.
 help_path_fields help_files = {.help_path = "\r\n" TOPICPOP_VERSION "\r\n\nPop up with ^? (Ctrl?).\r\n\n"};
 
+namespace {
+
+// Start-up's own texts, not kept: what stands for a missing argument, and
+// the argument that asks for the usage.
+transient_text const char no_directory[] = "*";
+transient_text const char usage_request[] = "/?";
+
+}  // namespace
+
 transient_code int start_up(int argument_count, char* arguments[]) {
     tty_string(sign_on_text_1);
     tty_string(help_path);
     // Exactly one argument, a directory: no DOS directory holds a wildcard
     // (/? asks for the usage), and a longer one would leave no room for a
     // file name behind it.
-    const char* directory = argument_count == 2 ? arguments[1] : "*";
+    const char* directory = argument_count == 2 ? arguments[1] : no_directory;
     uint16_t length = 0;
     bool wildcard = false;
     for (; directory[length]; ++length) wildcard |= directory[length] == '?' || directory[length] == '*';
     if (wildcard || length > longest_help_directory) {
         tty_string(usage_text);
         // Asked for, as DOS programs answer /?, the usage is no failure.
-        return strcmp(directory, "/?") != 0;
+        return strcmp(directory, usage_request) != 0;
     }
     memcpy(help_path, directory, length);
     help_path[length] = '\\';

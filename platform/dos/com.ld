@@ -1,4 +1,6 @@
-/* A flat tiny-model .COM: one segment, code from 100h, then the data, the
+/* A flat tiny-model .COM: one segment. DOS loads the file at 100h, where a
+   loader starts start-up; start-up moves the resident image down over the
+   program segment prefix's tail, to 5Ch: code, then the data, the
    zero-filled data and the stack, which is where the memory kept resident
    ends. Start-up's own code and texts follow the data in the file but run
    behind the kept block, so they cost no resident memory. */
@@ -6,20 +8,35 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 1000;  /* the pop-up's deepest use and 512 bytes for interrupts, with room to spare */
+/* The pop-up's deepest use measured (388 bytes), 512 bytes beyond it for
+   interrupts, and the data-segment word on top. */
+STACK_BYTES = 902;
 psp_command_tail = 0x80;
+/* Of the program segment prefix, DOS and memory listers read only what lies
+   below its first file control block once the program is resident: the
+   memory top, the parent, the handle table, the environment segment (2Ch),
+   the far call into DOS. The file control blocks and the command tail are read
+   by start-up alone, and the pop-up never makes this process current again,
+   so DOS never looks at them. */
+RESIDENT_ORIGIN = 0x5C;
 
 SECTIONS
 {
-    . = 0x100;
-    .text : {
-        *(.start)
+    /* Runs once, where DOS loads it, and the resident image is then moved
+       over it. It addresses nothing of its own, so it is linked at 0, where
+       it overlaps nothing; the linker would refuse it at 100h, inside the
+       resident code's addresses. */
+    .loader 0 : AT(0x100) { *(.loader) }
+    .text RESIDENT_ORIGIN : AT(0x100 + SIZEOF(.loader)) {
+        __resident_start = .;
         *(.text .text.*)
     }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
     .constructors : { *(.init_array*) *(.ctors*) }
-    __transient_load = .;
+    __image_load = LOADADDR(.text);
+    __image_size = . - __resident_start;
+    __transient_load = __image_load + __image_size;
     .bss (NOLOAD) : {
         . = ALIGN(2);
         __bss_start = .;
@@ -45,6 +62,7 @@ SECTIONS
     __transient_size = SIZEOF(.transient);
     __transient_load_last = __transient_load + __transient_size - 1;
     __transient_last = ADDR(.transient) + __transient_size - 1;
+    .transient.bss (NOLOAD) : { *(.transient.bss) }
     __program_end = .;
     /DISCARD/ : {
         *(.comment) *(.note*) *(.eh_frame*) *(.gnu*)
@@ -53,3 +71,5 @@ SECTIONS
 /* Start-up runs on the stack below __stack_top, DOS's own stack is at the top. */
 ASSERT(__program_end <= 0xFF00, "the program does not fit its segment")
 ASSERT(SIZEOF(.constructors) == 0, "static data must not need constructors: nothing runs them")
+/* Start-up's part is moved up, from its last byte down, over its own load place. */
+ASSERT(ADDR(.transient) >= __transient_load, "start-up's part would move down")

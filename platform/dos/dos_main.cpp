@@ -5,9 +5,10 @@
 #include "startup/start_up.h"
 #include "startup/transient.h"
 
-// Our segment is the program segment prefix's: its command tail, a length
-// byte and the text behind it, lies at 80h (placed by the linker script).
-extern "C" uint8_t psp_command_tail[128];
+// The program segment prefix's command tail, a length byte and the text
+// behind it, as start-up's entry put it aside before the resident image
+// moved over it.
+extern "C" uint8_t command_tail[128];
 
 namespace {
 
@@ -19,8 +20,8 @@ transient_text const char program_name[] = "TOPICPOP";
 }  // namespace
 
 transient_code int main() {
-    uint8_t length = psp_command_tail[0] < longest_command_tail ? psp_command_tail[0] : longest_command_tail;
+    uint8_t length = command_tail[0] < longest_command_tail ? command_tail[0] : longest_command_tail;
     char* arguments[most_arguments + 1];
-    int count = split_command_tail(reinterpret_cast<char*>(psp_command_tail + 1), length, const_cast<char*>(program_name), arguments);
+    int count = split_command_tail(reinterpret_cast<char*>(command_tail + 1), length, const_cast<char*>(program_name), arguments);
     return start_up(count, arguments);
 }

@@ -98,9 +98,46 @@ std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& direc
     return at;
 }
 
+uint8_t pc_model::critical_error_type() const {
+    constexpr uint8_t data_area_read = 0x06;
+    return uint8_t(data_area_read | (dos_major_version >= 3 ? critical_error_allowed : 0));
+}
+
+uint32_t pc_model::critical_error_flag_address() const {
+    return dos_major_version >= 3 ? indos_address - 1 : indos_address + 1;
+}
+
+// As DOS: the flag is set while the handler runs, and an answer that is not
+// allowed becomes another one. DOS 2 allows every answer it knows, and has
+// no "fail".
 critical_error_answer pc_model::raise_critical_error() {
+    using answer = critical_error_answer;
     ++critical_errors;
-    return on_critical_error ? on_critical_error(*this) : critical_error_answer::fail;
+    const uint8_t allowed = dos_major_version >= 3 ? critical_error_allowed : ignore_allowed | retry_allowed;
+    const uint32_t flag = critical_error_flag_address();
+    const uint8_t flag_before = read8(flag);
+    write8(flag, 1);
+    const answer given = on_critical_error ? on_critical_error(*this) : answer::fail;
+    write8(flag, flag_before);
+    answer taken = given;
+    if (taken == answer::ignore && !(allowed & ignore_allowed)) taken = answer::fail;
+    if (taken == answer::retry && !(allowed & retry_allowed)) taken = answer::fail;
+    if (taken == answer::fail && !(allowed & fail_allowed)) taken = answer::abort;
+    if (uint8_t(taken) > 3) taken = answer::abort;
+    critical_error_log.push_back({allowed, given, taken});
+    return taken;
+}
+
+// DOS asks again for as long as the handler says retry and the drive stays
+// not ready; here at most retry_limit times, then the call fails. Retry
+// comes back only once the drive is ready; abort fails the call, where DOS
+// would end the process (tests read the log).
+critical_error_answer pc_model::drive_not_ready(const std::string& key) {
+    constexpr int retry_limit = 16;
+    critical_error_answer a = raise_critical_error();
+    for (int n = 0; a == critical_error_answer::retry && not_ready.count(key); ++n)
+        a = n < retry_limit ? raise_critical_error() : critical_error_answer::fail;
+    return a;
 }
 
 bool pc_model::fault_strikes(file_call call, file_result& result) {
@@ -124,8 +161,11 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
     };
     if ((access & 7) != 0) return failure(error_access_denied);  // read-only drive for this model
     std::string key = canonical(dos_path);
-    if (not_ready.count(key) && raise_critical_error() != critical_error_answer::ignore)
-        return failure(error_fail_on_critical);
+    if (not_ready.count(key)) {
+        critical_error_answer a = drive_not_ready(key);
+        if (a != critical_error_answer::ignore && a != critical_error_answer::retry)
+            return failure(error_fail_on_critical);
+    }
     bool directory_missing = false;
     std::filesystem::path host = resolve(dos_path, directory_missing);
     if (host.empty()) return failure(directory_missing ? error_path_not_found : error_file_not_found);
@@ -154,13 +194,21 @@ pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint
     }
     pc_file_table::file_entry& f = it->second;
     if (not_ready.count(f.key)) {
-        if (raise_critical_error() == critical_error_answer::ignore) {
-            result.ax = count;  // DOS claims the read happened; the buffer holds what it held
+        critical_error_answer a = drive_not_ready(f.key);
+        if (a == critical_error_answer::ignore) {
+            // DOS goes on as if the read happened, as far as the file's size
+            // goes; the buffer holds what it held.
+            std::fseek(f.stream, 0, SEEK_END);
+            const int64_t left = std::max<int64_t>(0, std::ftell(f.stream) - f.position);
+            result.ax = uint16_t(std::min<int64_t>(count, left));
+            f.position += result.ax;
             return result;
         }
-        result.carry = true;
-        result.ax = error_fail_on_critical;
-        return result;
+        if (a != critical_error_answer::retry) {
+            result.carry = true;
+            result.ax = error_fail_on_critical;
+            return result;
+        }
     }
     std::fseek(f.stream, long(f.position), SEEK_SET);
     size_t got = f.position < 0 ? 0 : std::fread(buffer, 1, count, f.stream);

@@ -40,8 +40,20 @@ constexpr uint16_t colour_text_segment = 0xB800;
 constexpr uint16_t mono_text_segment = 0xB000;
 constexpr uint32_t memory_size = 0x110000;  // 1 MB and the area above it
 
-// What the DOS model does for a file operation on a drive marked not ready.
+// What the INT 24h handler answers for a file operation on a drive marked
+// not ready, in AL.
 enum class critical_error_answer : uint8_t { ignore = 0, retry = 1, abort = 2, fail = 3 };
+
+// The answers DOS 3 and later allow, as bits of AH on entry to INT 24h.
+constexpr uint8_t fail_allowed = 0x08, retry_allowed = 0x10, ignore_allowed = 0x20;
+constexpr uint8_t every_answer_allowed = fail_allowed | retry_allowed | ignore_allowed;
+
+// One critical error: what DOS allowed, what the handler answered, and what
+// DOS made of that answer.
+struct critical_error_record {
+    uint8_t allowed;
+    critical_error_answer given, taken;
+};
 
 // The DOS file calls by kind; a position query is a 42h with method 1 and
 // offset 0, a seek any other 42h.
@@ -102,9 +114,12 @@ struct pc_state {
     // DOS file state.
     unsigned handle_limit = 20;          // handles of the process, the five standard ones included
     std::set<std::string> not_ready;     // lower-case DOS paths (no drive) whose drive is "not ready"
-    std::function<critical_error_answer(pc_model&)> on_critical_error;  // default: fail
+    // Calls the INT 24h handler with critical_error_type() in AH; unset, the answer is fail.
+    std::function<critical_error_answer(pc_model&)> on_critical_error;
     file_fault fault;
     uint32_t critical_errors = 0;
+    uint8_t critical_error_allowed = every_answer_allowed;  // for the next ones, from DOS 3 on
+    std::vector<critical_error_record> critical_error_log;
     uint16_t dta_segment = 0, dta_offset = 0x80;
     uint8_t dos_major_version = 5;
     std::shared_ptr<pc_file_table> files;  // the open files, from the first open on
@@ -126,6 +141,11 @@ struct pc_model : pc_state {
     uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
 
     pc_model();
+    // DOS's critical-error flag, non-zero while it handles one: the byte
+    // after the busy byte on DOS 2, the byte before it from DOS 3 on.
+    uint32_t critical_error_flag_address() const;
+    // AH for INT 24h: a read in the data area, and the allowed answers from DOS 3 on.
+    uint8_t critical_error_type() const;
     void reset();
 
     // The services, by interrupt.
@@ -189,5 +209,6 @@ private:
     void teletype(uint8_t character);
     void file_service(pc_registers& r);
     critical_error_answer raise_critical_error();
+    critical_error_answer drive_not_ready(const std::string& key);
     bool fault_strikes(file_call call, file_result& result);
 };

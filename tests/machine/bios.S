@@ -58,10 +58,27 @@
         pop     %ax
         iret
 
-# INT 13h: a disk call waits with interrupts enabled, so ticks and keys can
-# arrive inside it; the stub gives the result the test set.
+# INT 13h and INT 10h: a call waits with interrupts enabled, as for the drive
+# or the retrace, so ticks and keys can arrive inside it; then the stub does
+# the service (for the disk, the result the test set).
         .org    BIOS_DISK_HANDLER
         sti
+        call    BIOS_WAIT
         jmp     BIOS_VECTOR_STUBS + 0x13 * BIOS_STUB_SIZE
 
+        .org    BIOS_VIDEO_HANDLER
+        sti
+        call    BIOS_WAIT
+        jmp     BIOS_VECTOR_STUBS + 0x10 * BIOS_STUB_SIZE
+
+        .org    BIOS_WAIT
+        push    %cx
+        movw    %cs:BIOS_WAIT_LOOPS, %cx
+        jcxz    2f
+1:      loop    1b
+2:      pop     %cx
+        ret
+
+        .org    BIOS_WAIT_LOOPS
+        .word   0
         .org    BIOS_SIZE

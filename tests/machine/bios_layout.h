@@ -16,7 +16,10 @@
 /* Interrupt handlers that are real code, so hooks chain to them as on a PC. */
 #define BIOS_TIMER_HANDLER 0x0410    /* INT 08h: ticks, INT 1Ch, then EOI */
 #define BIOS_KEYBOARD_HANDLER 0x0440 /* INT 09h: port 60h, the model, acknowledge, EOI */
-#define BIOS_DISK_HANDLER 0x0480     /* INT 13h: interrupts on, then the disk stub */
+#define BIOS_DISK_HANDLER 0x0480     /* INT 13h: interrupts on, the wait, then the disk stub */
+#define BIOS_VIDEO_HANDLER 0x0490    /* INT 10h: interrupts on, the wait, then the video stub */
+#define BIOS_WAIT 0x04A0             /* near: BIOS_WAIT_LOOPS turns of a loop; keeps every register */
+#define BIOS_WAIT_LOOPS 0x04FE       /* word, written by the machine */
 #define BIOS_SIZE 0x0500
 
 /* BIOS data area words the timer handler keeps. */

@@ -122,15 +122,14 @@ void pc_machine::vector_service(uint8_t vector) {
 }
 
 // The DOS model met a drive that is not ready. As DOS does, call the INT 24h
-// handler in place, for a read in the data area of drive C: with every
-// answer allowed, the error code "drive not ready" in DI and the device
-// header in BP:SI; its AL is the answer.
+// handler in place, for drive C: with the model's type and allowed answers
+// in AH, the error code "drive not ready" in DI and the device header in
+// BP:SI; its AL is the answer, which the model checks against those allowed.
 critical_error_answer pc_machine::raise_critical_error() {
     pc_registers r = read_registers();
-    r.ax = 0x3E02;
+    r.ax = uint16_t(pc.critical_error_type() << 8 | 0x02);
     r.di = 0x0002;
     r.bp = dos_data_segment;
     r.si = device_header_offset;
-    uint8_t answer = uint8_t(call_interrupt_handler(pc.vector_segment(0x24), pc.vector_offset(0x24), r));
-    return answer <= 3 ? critical_error_answer(answer) : critical_error_answer::fail;
+    return critical_error_answer(call_interrupt_handler(pc.vector_segment(0x24), pc.vector_offset(0x24), r));
 }

@@ -24,12 +24,16 @@ std::vector<std::string> footprint_faults(const symbol_table& image, uint32_t ke
     std::vector<std::string> faults;
     for (const image_section& s : image.sections) {
         const uint32_t end = s.address + s.size;
-        if (s.name == transient_section) {
+        if (s.name == loader_section) continue;
+        if (s.name.rfind(transient_section, 0) == 0) {
             if (s.address < kept_end) faults.push_back(range_text("start-up's " + s.name, s.address, end) + end_text);
             if (end > below_dos_stack) faults.push_back(range_text("start-up's " + s.name, s.address, end) +
                                                         " reaches DOS's stack");
-        } else if (end > kept_end) {
-            faults.push_back(range_text("resident " + s.name, s.address, end) + end_text);
+        } else {
+            if (end > kept_end) faults.push_back(range_text("resident " + s.name, s.address, end) + end_text);
+            if (s.address < psp_part_dos_reads)
+                faults.push_back(range_text("resident " + s.name, s.address, end) +
+                                 " over the program segment prefix's part that DOS reads");
         }
     }
     // Pop-ups use the stack from the recorded word down to the bottom of the area.

@@ -7,8 +7,15 @@
 
 #include "tests/machine/symbols.h"
 
-// The section that start-up runs from, behind the kept block.
+// The sections that start-up runs from and uses, behind the kept block, are
+// named from this.
 inline constexpr const char* transient_section = ".transient";
+// Runs at 100h, where DOS loads it, before the resident image is moved over
+// it: it needs no room of its own.
+inline constexpr const char* loader_section = ".loader";
+// What DOS still reads of the program segment prefix once the program is
+// resident; the resident image lies above it.
+inline constexpr uint32_t psp_part_dos_reads = 0x5C;
 
 // Everything wrong with keeping `kept_paragraphs` (counted from the program
 // segment prefix, offset 0) of this image when the pop-ups' stack starts at

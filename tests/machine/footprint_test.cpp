@@ -33,6 +33,8 @@ TEST(Footprint, TheBlockKeptHoldsTheResidentProgramAndNotStartUp) {
         {"one paragraph too few", 1, [](symbol_table&) {}},
         {"a resident section behind start-up's",
          0, [](symbol_table& image) { image.sections.push_back({".late", 0xA000, 2}); }},
+        {"a resident section over the environment segment's word",
+         0, [](symbol_table& image) { image.sections.push_back({".early", 0x2C, 2}); }},
         {"start-up's part over the kept end",
          0, [&](symbol_table& image) { section(image, transient_section).address = kept * 16u - 2; }},
         {"start-up's part into DOS's stack",

@@ -79,6 +79,7 @@ void pc_machine::install_bios() {
     pc.set_vector(0x08, BIOS_SEGMENT, BIOS_TIMER_HANDLER);
     pc.set_vector(0x09, BIOS_SEGMENT, BIOS_KEYBOARD_HANDLER);
     pc.set_vector(0x13, BIOS_SEGMENT, BIOS_DISK_HANDLER);
+    pc.set_vector(0x10, BIOS_SEGMENT, BIOS_VIDEO_HANDLER);
     pc.write16(pc_model::linear(BDA_SEGMENT, 0x10), pc.equipment);
     pc.indos_address = pc_model::linear(dos_data_segment, dos_busy_byte_offset);
     pc.on_critical_error = [this](pc_model&) { return raise_critical_error(); };
@@ -115,6 +116,10 @@ uint32_t pc_machine::read32(uint16_t segment, uint16_t offset) const {
 
 uint8_t pc_machine::dos_busy() const { return pc.read8(pc.indos_address); }
 void pc_machine::set_dos_busy(uint8_t value) { pc.write8(pc.indos_address, value); }
+uint8_t pc_machine::critical_error_flag() const { return pc.read8(pc.critical_error_flag_address()); }
+void pc_machine::set_critical_error_flag(uint8_t value) { pc.write8(pc.critical_error_flag_address(), value); }
+
+void pc_machine::set_bios_wait(uint16_t loops) { write16(BIOS_SEGMENT, BIOS_WAIT_LOOPS, loops); }
 
 void pc_machine::push16(uint16_t value) {
     uint16_t sp = uint16_t(reg(UC_X86_REG_SP) - 2);
@@ -209,6 +214,14 @@ void pc_machine::on_code(uc_engine* uc, uint64_t address, uint32_t, void* self) 
     auto& m = *static_cast<pc_machine*>(self);
     bool stop_here;
     if (m.nesting == 0) {
+        if (address == m.stop_at && !m.leaving_stop) {
+            m.reached_stop = m.leaving_stop = true;
+            m.stopped_in_code_hook = true;
+            m.stop_address = address;
+            m.stop_requested = true;
+            uc_emu_stop(uc);
+            return;
+        }
         stop_here = m.instructions >= m.slice_end ||
                     ((m.pic.requests & ~m.pic.mask) && m.pic.deliverable() >= 0 &&
                      !m.in_interrupt_shadow() && m.interrupts_enabled());
@@ -224,6 +237,16 @@ void pc_machine::on_code(uc_engine* uc, uint64_t address, uint32_t, void* self) 
     }
     ++m.instructions;
     m.last_instruction = address;
+    if (m.nesting == 0) m.leaving_stop = false;
+}
+
+stop_reason pc_machine::run_to(uint32_t linear_address, uint64_t instruction_limit) {
+    stop_at = linear_address;
+    reached_stop = false;
+    leaving_stop = linear_ip() == linear_address;
+    stop_reason why = run_until([this] { return reached_stop; }, instruction_limit);
+    stop_at = no_address;
+    return why;
 }
 
 uint16_t pc_machine::call_interrupt_handler(uint16_t segment, uint16_t offset, const pc_registers& in,

@@ -92,6 +92,9 @@ public:
     uint64_t instructions = 0;  // executed since construction
     uint64_t slice_instructions = 20'000;  // between looks at run_until's condition
     std::string fault_text;
+    // Runs until the instruction at this linear address is next about to be
+    // executed (stop_reason::predicate); one the CPU stands at is passed first.
+    stop_reason run_to(uint32_t linear_address, uint64_t instruction_limit);
 
     program_end ended;                // of the program that ran last
     uint16_t resident_psp = 0;        // the last program that stayed resident
@@ -122,6 +125,9 @@ public:
     bool disk_result_carry = false;
     uint32_t disk_calls = 0;
     std::function<void(pc_machine&)> on_disk_call;  // inside the call, interrupts enabled
+    // INT 10h and INT 13h wait this many loop turns with interrupts enabled
+    // before the service, as a BIOS waiting for the retrace or the drive.
+    void set_bios_wait(uint16_t loops);
 
     // Before each INT 21h service, with the caller's registers; a test can
     // raise interrupts there that the caller takes once DOS returns.
@@ -130,6 +136,9 @@ public:
     // The DOS busy byte, at the address INT 21h 34h gives.
     uint8_t dos_busy() const;
     void set_dos_busy(uint8_t value);
+    // DOS's critical-error flag, where the model's DOS version keeps it.
+    uint8_t critical_error_flag() const;
+    void set_critical_error_flag(uint8_t value);
 
     // INT 24h as the foreground program finds it: DOS's own handler answers this.
     critical_error_answer dos_critical_error_answer = critical_error_answer::fail;
@@ -167,6 +176,10 @@ private:
     bool stop_requested = false; // a hook stopped the CPU on purpose
     bool stopped_in_code_hook = false;
     uint64_t stop_address = 0;   // linear address of the instruction not yet executed
+    static constexpr uint32_t no_address = ~uint32_t(0);
+    uint32_t stop_at = no_address;  // run_to's address
+    bool reached_stop = false;
+    bool leaving_stop = false;      // stopped at stop_at, its instruction not yet run
     static constexpr uint64_t no_instruction = ~uint64_t(0);
     uint64_t last_instruction = no_instruction;  // linear address of the one executed last
     bool program_stopped = false;  // until the next load

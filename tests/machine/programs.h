@@ -17,6 +17,7 @@ enum class small_program {
     tick_counter,    // stays resident counting INT 1Ch; reads the in-service register
     vector_chain,    // hooks INT 10h and chains to the BIOS
     critical_open,   // opens C:\NOTREADY.TXT under its own INT 24h handler
+    steady_loop,     // foreground: one loop, the same state at its head every turn; chosen calls
 };
 
 std::vector<uint8_t> read_binary(const std::string& path);

@@ -33,7 +33,7 @@ int main() {
                 f.paragraphs_kept);
     const uint32_t bss = section_size(image, ".bss"), window = window_save_bytes,
                    lines = display_line_count * display_line_size;
-    line("program segment prefix", 0x100);
+    line("program segment prefix", image["__resident_start"]);  // what DOS reads of it
     line("resident code", section_size(image, ".text"));
     line("constant and initial data", section_size(image, ".rodata") + section_size(image, ".data"));
     line("window save area", window);

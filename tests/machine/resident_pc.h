@@ -79,6 +79,16 @@ struct resident_pc {
 
     uint16_t foreground(small_program program) { return m.load_com(program_image(program)); }
 
+    // steady_loop in the foreground, making the calls given, past its set-up.
+    uint16_t steady_foreground(uint8_t calls) {
+        uint16_t fg = foreground(small_program::steady_loop);
+        m.write16(fg, STEADY_CALLS, calls);
+        m.run_until([&] { return m.read16(fg, STEADY_LOOP) != 0; }, 1000);
+        return fg;
+    }
+    uint32_t loop_head(uint16_t fg) const { return pc_model::linear(fg, m.read16(fg, STEADY_LOOP)); }
+    bool to_loop_head(uint16_t fg) { return m.run_to(loop_head(fg), 2'000'000) == stop_reason::predicate; }
+
     // Ctrl down, slash down and up, Ctrl up, as the keyboard sends them.
     void hot_key() { m.press_key({0x1D, 0x35, 0xB5, 0x9D}); }
 
@@ -89,6 +99,15 @@ struct resident_pc {
         m.run_until([this] { return popup_requested(); }, 100000);
         m.tick();
         return run_until_waiting();
+    }
+
+    // Ticks as the timer gives them, until one has started a pop-up.
+    bool tick_until_pop_up(int ticks = 20) {
+        for (int i = 0; i < ticks && !popup_active(); ++i) {
+            m.tick();
+            m.run(5000);
+        }
+        return popup_active();
     }
 
     // The browser waits for a key, every scripted key taken.
@@ -102,6 +121,17 @@ struct resident_pc {
     bool leave_pop_up(uint64_t limit = 10'000'000) {
         keys.push_back(0x011B);
         return m.run_until([this] { return !popup_active() && keys.empty(); }, limit) == stop_reason::predicate;
+    }
+    // Every request left, served: each pop-up started by the ticks that come
+    // and left with Esc. False when one would not start or end.
+    bool serve_requests() {
+        for (int round = 0; round < 4; ++round) {
+            m.run(50000);  // what is on its way (keys, ticks, a pop-up starting) arrives
+            if (popup_requested() && !popup_active() && !tick_until_pop_up()) return false;
+            if (!popup_active()) return true;
+            if (!run_until_waiting() || !leave_pop_up()) return false;
+        }
+        return false;
     }
     std::string row(int r, int first = 0, int last = 79) const { return m.pc.row_text(r, first, last); }
     bool main_menu_shown() const { return row(5, 33, 43) == " MAIN MENU "; }

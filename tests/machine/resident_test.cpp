@@ -16,7 +16,7 @@ uint32_t report_count(const pc_machine& m, uint16_t program) { return m.read32(p
 
 }  // namespace
 
-TEST(Installation, HooksFourVectorsKeepsTheOldOnesAndStaysResident) {
+TEST(Installation, HooksFiveVectorsKeepsTheOldOnesAndStaysResident) {
     resident_pc t(resident_pc::no_installation);
     std::array<uint32_t, 256> found{};
     for (int v = 0; v < 256; ++v) found[v] = t.m.read32(0, uint16_t(v * 4));
@@ -31,7 +31,8 @@ TEST(Installation, HooksFourVectorsKeepsTheOldOnesAndStaysResident) {
     } hooks[] = {{0x09, "keyboard_hook", RB_OLD_KEYBOARD_VECTOR},
                  {0x1C, "timer_hook", RB_OLD_TIMER_VECTOR},
                  {0x13, "disk_hook", RB_OLD_DISK_VECTOR},
-                 {0x28, "idle_hook", RB_OLD_IDLE_VECTOR}};
+                 {0x28, "idle_hook", RB_OLD_IDLE_VECTOR},
+                 {0x10, "video_hook", RB_OLD_VIDEO_VECTOR}};
     for (auto h : hooks) {
         SCOPED_TRACE(h.hook);
         EXPECT_EQ(t.m.pc.vector_segment(h.vector), t.psp);
@@ -49,8 +50,25 @@ TEST(Installation, HooksFourVectorsKeepsTheOldOnesAndStaysResident) {
     EXPECT_EQ(t.m.read16(stack_segment, stack_offset), t.psp);
     EXPECT_EQ(footprint_faults(t.symbols, t.m.ended.paragraphs_kept, stack_offset), std::vector<std::string>{});
     // Nothing of the pop-up's own state is set before a pop-up.
-    EXPECT_EQ(t.byte(RB_POPUP_ACTIVE) | t.byte(RB_POPUP_REQUESTED) | t.byte(RB_DISK_BUSY), 0);
+    EXPECT_EQ(t.byte(RB_POPUP_ACTIVE) | t.byte(RB_POPUP_REQUESTED) | t.byte(RB_DISK_BUSY) | t.byte(RB_VIDEO_BUSY), 0);
     EXPECT_EQ(t.byte(RB_DOS_MAJOR_VERSION), 5);
+}
+
+TEST(Installation, FindsTheCriticalErrorFlagBesideTheBusyByteAsTheDosVersionKeepsIt) {
+    struct {
+        uint8_t dos_version;
+        int from_busy_byte;
+    } cases[] = {{2, +1}, {3, -1}, {5, -1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(int(c.dos_version));
+        resident_pc t(resident_pc::no_installation);
+        t.m.pc.dos_major_version = c.dos_version;
+        t.install();
+        ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
+        EXPECT_EQ(t.word(RB_CRITICAL_ERROR_FLAG), t.word(RB_INDOS_FLAG) + c.from_busy_byte);
+        EXPECT_EQ(pc_model::linear(t.word(RB_INDOS_FLAG + 2), t.word(RB_CRITICAL_ERROR_FLAG)),
+                  t.m.pc.critical_error_flag_address());
+    }
 }
 
 TEST(HotKey, AtTheDosPromptPopsUpFromTheIdleInterrupt) {
@@ -137,7 +155,7 @@ TEST(HotKey, InsideDosOrADiskCallTheRequestWaits) {
         EXPECT_TRUE(t.popup_requested());
         t.m.on_disk_call = nullptr;
         t.m.press_key({0xB5, 0x9D});
-        t.m.tick();
+        ASSERT_TRUE(t.tick_until_pop_up()) << t.m.fault_text;
         ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
         EXPECT_TRUE(t.main_menu_shown());
         ASSERT_TRUE(t.leave_pop_up());
@@ -347,23 +365,25 @@ TEST(PopUp, NoneStartsWhileAnotherInterruptIsInService) {
     EXPECT_EQ(t.m.pc.key_buffer.size(), 0u);  // the 'a' was flushed with the type-ahead
 }
 
-TEST(PopUp, CriticalErrorsFailTheOpenOnDos3AndLaterAndAreIgnoredOnDos2) {
+TEST(PopUp, CriticalErrorsGetTheFirstAllowedOfFailIgnoreRetryAndNeverAnAbort) {
+    using answer = critical_error_answer;
+    constexpr uint8_t F = fail_allowed, R = retry_allowed, I = ignore_allowed;
     struct {
-        uint8_t dos_version;
-        critical_error_answer answer;
-    } cases[] = {{5, critical_error_answer::fail}, {3, critical_error_answer::fail}, {2, critical_error_answer::ignore}};
+        uint8_t dos_version, allowed;
+        answer given;
+    } cases[] = {
+        {5, F | R | I, answer::fail},   {5, F, answer::fail},     {5, F | R, answer::fail},
+        {5, F | I, answer::fail},       {5, R | I, answer::ignore}, {5, I, answer::ignore},
+        {5, R, answer::retry},          {3, R | I, answer::ignore}, {3, F | R, answer::fail},
+        {2, F | R | I, answer::ignore},  // DOS 2 passes no bits, and knows no fail
+    };
     for (auto c : cases) {
-        SCOPED_TRACE(int(c.dos_version));
+        SCOPED_TRACE(testing::Message() << "DOS " << int(c.dos_version) << ", allowed " << std::hex << int(c.allowed));
         resident_pc t(resident_pc::no_installation);
         t.m.pc.dos_major_version = c.dos_version;  // read at installation
         t.install();
         ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
-        std::vector<critical_error_answer> answers;
-        auto raise = t.m.pc.on_critical_error;
-        t.m.pc.on_critical_error = [&](pc_model& pc) {
-            answers.push_back(raise(pc));
-            return answers.back();
-        };
+        t.m.pc.critical_error_allowed = c.allowed;
         t.m.pc.not_ready.insert("\\printing.txt");
         uint32_t dos_handler_calls = t.m.stub_calls[0x24];
         t.foreground(small_program::computing);
@@ -371,15 +391,18 @@ TEST(PopUp, CriticalErrorsFailTheOpenOnDos3AndLaterAndAreIgnoredOnDos2) {
         t.keys = {0x3C00};  // printing.txt, on the drive that is not ready
         ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
 
-        ASSERT_FALSE(answers.empty());
-        EXPECT_EQ(answers.front(), c.answer);
-        if (c.answer == critical_error_answer::fail) {
-            // The open reports its failure, and the browser says so.
+        ASSERT_FALSE(t.m.pc.critical_error_log.empty());
+        for (const auto& e : t.m.pc.critical_error_log) {
+            EXPECT_EQ(e.given, c.given);
+            EXPECT_EQ(e.taken, c.given);  // allowed, so DOS did as it was told
+        }
+        if (c.given == answer::ignore) {
+            // DOS goes on as if the open and reads worked: the page shows what it got.
+            EXPECT_EQ(t.row(1, 16, 27), "[ Printing ]");
+        } else {
+            // Failed at once, or retried until the model gave up: the open reports it.
             EXPECT_EQ(t.row(9, 17, 40), "ERROR - Can't open file:");
             EXPECT_EQ(t.row(11, 19, 33), "C:\\printing.txt");
-        } else {
-            // DOS 2 goes on as if the open and reads worked: the page shows what it got.
-            EXPECT_EQ(t.row(1, 16, 27), "[ Printing ]");
         }
         EXPECT_EQ(t.m.stub_calls[0x24], dos_handler_calls);  // the foreground's handler was never asked
         ASSERT_TRUE(t.leave_pop_up());

@@ -1,5 +1,6 @@
 // Addresses of TOPICPOP.COM's symbols and sections, read from the ELF image
-// it is made from: offsets in the program's one segment (so 100h and up).
+// it is made from: offsets in the program's one segment (the resident image
+// from 5Ch up).
 #pragma once
 
 #include <cstdint>

@@ -47,3 +47,10 @@
 
 /* vector_chain: the calls that reached its INT 10h hook. */
 #define CHAIN_CALLS REPORT_A
+
+/* steady_loop: the offset of its loop's head; input, the calls of each turn. */
+#define STEADY_LOOP REPORT_A
+#define STEADY_CALLS REPORT_B
+#define STEADY_IDLE 0x01
+#define STEADY_VIDEO 0x02
+#define STEADY_DISK 0x04
