@@ -18,9 +18,23 @@ constexpr char vertical_line = char(0xBA);
 constexpr int banner_indent = 6;
 constexpr uint16_t hidden_cursor_shape = 0x2000;
 
-void tty_at(int row, int column, char character) {
+[[gnu::noinline]] void tty_at(int row, int column, char character) {
     set_cursor(row, column);
     tty_char(character);
+}
+
+// The open window's cells, row by row, into the save area or back; one
+// routine, as the two directions differ only in the copy.
+void move_window_cells(bool restore) {
+    uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
+    uint8_t* saved = window_save;
+    for (uint16_t row = window_top; row <= window_bottom; ++row, saved += row_bytes) {
+        uint16_t offset = cell_offset(row, window_left);
+        if (restore)
+            copy_cells_to_screen(offset, saved, row_bytes);
+        else
+            copy_cells_from_screen(saved, offset, row_bytes);
+    }
 }
 
 }  // namespace
@@ -37,45 +51,36 @@ void open_window(int top, int left, int bottom, int right) {
     window_left = uint16_t(left);
     window_bottom = uint16_t(bottom);
     window_right = uint16_t(right);
-    save_region(window_save, top, left, bottom, right);
+    move_window_cells(false);
     clear_region(top, left, bottom, right);
     draw_box(top, left, bottom, right);
     put_text(bottom, left + banner_indent, product_banner);
     window_open = 1;
 }
 
-void save_region(uint8_t* area, int top, int left, int bottom, int right) {
-    uint16_t row_bytes = uint16_t((right - left + 1) * 2);
-    for (uint16_t offset = cell_offset(top, left), end = cell_offset(bottom + 1, left); offset != end;
-         offset += cell_offset(1, 0), area += row_bytes)
-        copy_cells_from_screen(area, offset, row_bytes);
-}
-
 void draw_box(int top, int left, int bottom, int right) {
-    constexpr char corners[] = {top_left_corner, bottom_left_corner, top_right_corner, bottom_right_corner};
-    for (int i = 0; i < 4; ++i) tty_at(i & 1 ? bottom : top, i & 2 ? right : left, corners[i]);
+    tty_at(top, left, top_left_corner);
+    tty_at(bottom, left, bottom_left_corner);
+    tty_at(top, right, top_right_corner);
+    tty_at(bottom, right, bottom_right_corner);
     for (int i = 0; i < 2; ++i) draw_hline(i ? bottom : top, left + 1, right - 1);
     for (int i = 0; i < 2; ++i) draw_vline(i ? right : left, top + 1, bottom - 1);
 }
 
-void draw_hline(int row, int first, int last) {
+[[gnu::noinline]] void draw_hline(int row, int first, int last) {
     if (last < first) return;
     set_cursor(row, first);
     for (int column = first; column <= last; ++column) tty_char(horizontal_line);
 }
 
-void draw_vline(int column, int first, int last) {
+[[gnu::noinline]] void draw_vline(int column, int first, int last) {
     for (int row = first; row <= last; ++row) tty_at(row, column, vertical_line);
 }
 
 void close_window() {
     if (!window_open) return;
-    uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
     set_cursor(window_top, window_left);
-    const uint8_t* saved = window_save;
-    for (uint16_t offset = cell_offset(window_top, window_left), end = cell_offset(window_bottom + 1, window_left);
-         offset != end; offset += cell_offset(1, 0), saved += row_bytes)
-        copy_cells_to_screen(offset, saved, row_bytes);
+    move_window_cells(true);
     set_cursor(window_cursor);
     window_open = 0;
 }
