@@ -37,10 +37,14 @@ void write_cell(uint16_t cell) { bios_video(uint32_t(cell >> 8) << 16 | 0x0900 |
 
 void tty_char(char character) { bios_video(0x0E00 | uint8_t(character), 0, 0); }
 
-void put_text_at(uint16_t offset, const char* text) {
-    // One line feed ends the text when nothing follows it.
-    for (; *text && (*text != '\n' || text[1]) && offset < text_buffer_bytes; ++text, offset += 2)
-        poke_far(video_segment, offset, uint8_t(*text));
+void put_text_at(uint16_t start, const char* text) {
+    // Stops at the last cell of the screen; nothing lands outside the buffer.
+    for (unsigned offset = start; offset < text_buffer_bytes; offset += 2) {
+        char character = *text++;
+        // One line feed ends the text when nothing follows it.
+        if (!character || (character == '\n' && !*text)) return;
+        poke_far(video_segment, uint16_t(offset), uint8_t(character));
+    }
 }
 
 void clear_rectangle(uint16_t top_left, uint16_t bottom_right) {

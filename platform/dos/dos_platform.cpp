@@ -76,7 +76,7 @@ void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
                  "movb %2, %%fs:(%1)\n\t"
                  "popw %%fs"
                  :
-                 : "r"(segment), "r"(uint32_t(offset)), "q"(value)
+                 : "rm"(segment), "r"(uint32_t(offset)), "q"(value)
                  : "memory");
 }
 
