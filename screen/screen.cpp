@@ -47,7 +47,7 @@ void put_text_at(uint16_t start, const char* text) {
     }
 }
 
-void clear_rectangle(uint16_t top_left, uint16_t bottom_right) {
+[[gnu::noinline]] void clear_rectangle(uint16_t top_left, uint16_t bottom_right) {
     bios_video(uint32_t(window_attribute) << 24 | 0x0700, bottom_right, top_left);
 }
 
