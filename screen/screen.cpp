@@ -11,8 +11,8 @@ constexpr uint16_t mono_display_bits = 0x30;
 
 // The one call of every service: AX with BX in its high word, then DX and CX,
 // so that each caller loads three registers at most.
-uint16_t bios_video(uint32_t bx_ax, uint16_t dx, uint16_t cx) {
-    return video_call({uint16_t(bx_ax), uint16_t(bx_ax >> 16), cx, dx}).ax;
+uint16_t bios_video(uint32_t bx_ax, unsigned dx, unsigned cx) {
+    return video_call({uint16_t(bx_ax), uint16_t(bx_ax >> 16), uint16_t(cx), uint16_t(dx)}).ax;
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ uint32_t read_cursor() {
 
 void set_cursor_shape(uint16_t shape) { bios_video(0x0100, 0, shape); }
 
-void set_cursor(uint16_t position) { bios_video(0x0200, position, 0); }
+void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
 
 uint16_t read_cell() { return bios_video(0x0800, 0, 0); }
 
@@ -37,9 +37,9 @@ void write_cell(uint16_t cell) { bios_video(uint32_t(cell >> 8) << 16 | 0x0900 |
 
 void tty_char(char character) { bios_video(0x0E00 | uint8_t(character), 0, 0); }
 
-void put_text_at(uint16_t start, const char* text) {
+void put_text_at(unsigned offset, const char* text) {
     // Stops at the last cell of the screen; nothing lands outside the buffer.
-    for (unsigned offset = start; offset < text_buffer_bytes; offset += 2) {
+    for (; offset < text_buffer_bytes; offset += 2) {
         char character = *text++;
         // One line feed ends the text when nothing follows it.
         if (!character || (character == '\n' && !*text)) return;
@@ -47,7 +47,7 @@ void put_text_at(uint16_t start, const char* text) {
     }
 }
 
-[[gnu::noinline]] void clear_rectangle(uint16_t top_left, uint16_t bottom_right) {
+[[gnu::noinline]] void clear_rectangle(unsigned top_left, unsigned bottom_right) {
     bios_video(uint32_t(window_attribute) << 24 | 0x0700, bottom_right, top_left);
 }
 
