@@ -21,14 +21,14 @@ bool is_item_key(uint16_t code) { return code >= key_f1 && code <= key_f5; }
 
 uint16_t command_for_key(uint16_t key, uint16_t mode) {
     uint8_t character = uint8_t(key & 0xFF);
-    uint16_t scan_code = uint16_t(key >> 8);
+    uint16_t code = uint16_t(key >> 8);
     // Any key that delivers 1Bh is Esc, whatever its scan code.
     if (character == escape_character) return key_escape;
-    uint16_t code = scan_code;
-    if (character >= '0' && character <= '9') code = uint16_t((scan_code & 0x0F) + digit_scan_offset);
-    if (code == key_home || code == key_left || code == key_right) return code;
+    if (character >= '0' && character <= '9') code = uint16_t((code & 0x0F) + digit_scan_offset);
     if (code == key_ctrl_home) return mode == page_mode ? key_none : code;
-    if (is_item_key(code) || code == key_page_up || code == key_page_down) return code;
+    if (is_item_key(code) || code == key_home || code == key_left || code == key_right || code == key_page_up ||
+        code == key_page_down)
+        return code;
     return key_none;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-uint16_t wait_key() {
+[[gnu::noinline]] uint16_t wait_key() {
     while (!key_waiting()) dos_idle();
     return read_key();
 }

@@ -21,15 +21,19 @@ constexpr int line_column = 17, path_column = 19;
 constexpr uint16_t path_room = box_right - path_column;
 constexpr char shortened_mark[] = "...";
 
+// A path that would reach the frame shows the mark, then as much of its end
+// as fits.
 void put_path() {
     uint16_t length = uint16_t(strlen(help_path));
-    if (length <= path_room) {
-        put_text(path_row, path_column, help_path);
-        return;
+    const char* shown = help_path;
+    uint16_t offset = cell_offset(path_row, path_column);
+    if (length > path_room) {
+        constexpr uint16_t mark_length = sizeof shortened_mark - 1;
+        put_text_at(offset, shortened_mark);
+        shown += length - (path_room - mark_length);
+        offset += cell_offset(0, mark_length);
     }
-    constexpr uint16_t mark_length = sizeof shortened_mark - 1;
-    put_text(path_row, path_column, shortened_mark);
-    put_text(path_row, path_column + mark_length, help_path + length - (path_room - mark_length));
+    put_text_at(offset, shown);
 }
 
 }  // namespace

@@ -22,24 +22,27 @@ extern screen_state_fields screen_state;
 inline constexpr auto& video_segment = screen_state.video_segment;
 
 constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * 160 + column * 2); }
-
-// The cursor of page 0 as the BIOS reports it.
-struct cursor_state {
-    uint16_t position;  // row high, column low
-    uint16_t shape;     // start line high, end line low
-};
+// A cell as the cursor services take it: row in the high byte, column in the low.
+constexpr unsigned screen_position(int row, int column) { return unsigned(row << 8 | column); }
 
 void select_video_segment();
-cursor_state read_cursor();
+// The cursor of page 0 as the BIOS reports it: the position (row high, column
+// low) in the low word, the shape (start line high, end line low) in the high.
+uint32_t read_cursor();
 void set_cursor_shape(uint16_t shape);
-void set_cursor(int row, int column);
-void set_cursor(uint16_t position);  // row in the high byte, column in the low
-uint16_t read_cell();                // attribute high, character low
+void set_cursor(unsigned position);
+inline void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
+uint16_t read_cell();  // attribute high, character low
 void write_cell(uint16_t cell);
 void tty_char(char character);
-void put_text(int row, int column, const char* text);
-void clear_region(int top, int left, int bottom, int right);
-// A run of cells of one row, characters and attributes together, between
-// the text buffer and a save area.
-void copy_cells_from_screen(uint8_t* area, int row, int column, uint16_t bytes);
-void copy_cells_to_screen(int row, int column, const uint8_t* area, uint16_t bytes);
+// Text into the character bytes from a cell's offset in the text buffer on.
+void put_text_at(unsigned offset, const char* text);
+inline void put_text(int row, int column, const char* text) { put_text_at(cell_offset(row, column), text); }
+void clear_rectangle(unsigned top_left, unsigned bottom_right);
+inline void clear_region(int top, int left, int bottom, int right) {
+    clear_rectangle(screen_position(top, left), screen_position(bottom, right));
+}
+// A run of cells, characters and attributes together, between the text
+// buffer and a save area.
+void copy_cells_from_screen(uint8_t* area, uint16_t offset, uint16_t bytes);
+void copy_cells_to_screen(uint16_t offset, const uint8_t* area, uint16_t bytes);

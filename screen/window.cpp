@@ -18,6 +18,25 @@ constexpr char vertical_line = char(0xBA);
 constexpr int banner_indent = 6;
 constexpr uint16_t hidden_cursor_shape = 0x2000;
 
+[[gnu::noinline]] void tty_at(int row, int column, char character) {
+    set_cursor(row, column);
+    tty_char(character);
+}
+
+// The open window's cells, row by row, into the save area or back; one
+// routine, as the two directions differ only in the copy.
+void move_window_cells(bool restore) {
+    uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
+    uint8_t* saved = window_save;
+    for (uint16_t row = window_top; row <= window_bottom; ++row, saved += row_bytes) {
+        uint16_t offset = cell_offset(row, window_left);
+        if (restore)
+            copy_cells_to_screen(offset, saved, row_bytes);
+        else
+            copy_cells_from_screen(saved, offset, row_bytes);
+    }
+}
+
 }  // namespace
 
 void open_window(int top, int left, int bottom, int right) {
@@ -27,67 +46,49 @@ void open_window(int top, int left, int bottom, int right) {
     if (top < 0 || left < 0 || bottom >= screen_row_count || right >= screen_column_count || width < 1 ||
         height < 1 || width * height * 2 > window_save_bytes)
         return;
-    window_cursor = read_cursor().position;
+    window_cursor = uint16_t(read_cursor());
     window_top = uint16_t(top);
     window_left = uint16_t(left);
     window_bottom = uint16_t(bottom);
     window_right = uint16_t(right);
-    save_region(window_save, top, left, bottom, right);
+    move_window_cells(false);
     clear_region(top, left, bottom, right);
     draw_box(top, left, bottom, right);
     put_text(bottom, left + banner_indent, product_banner);
     window_open = 1;
 }
 
-void save_region(uint8_t* area, int top, int left, int bottom, int right) {
-    uint16_t row_bytes = uint16_t((right - left + 1) * 2);
-    for (int row = top; row <= bottom; ++row, area += row_bytes)
-        copy_cells_from_screen(area, row, left, row_bytes);
-}
-
 void draw_box(int top, int left, int bottom, int right) {
-    set_cursor(top, left);
-    tty_char(top_left_corner);
-    set_cursor(bottom, left);
-    tty_char(bottom_left_corner);
-    set_cursor(top, right);
-    tty_char(top_right_corner);
-    set_cursor(bottom, right);
-    tty_char(bottom_right_corner);
-    draw_hline(top, left + 1, right - 1);
-    draw_hline(bottom, left + 1, right - 1);
-    draw_vline(left, top + 1, bottom - 1);
-    draw_vline(right, top + 1, bottom - 1);
+    tty_at(top, left, top_left_corner);
+    tty_at(bottom, left, bottom_left_corner);
+    tty_at(top, right, top_right_corner);
+    tty_at(bottom, right, bottom_right_corner);
+    for (int i = 0; i < 2; ++i) draw_hline(i ? bottom : top, left + 1, right - 1);
+    for (int i = 0; i < 2; ++i) draw_vline(i ? right : left, top + 1, bottom - 1);
 }
 
-void draw_hline(int row, int first, int last) {
+[[gnu::noinline]] void draw_hline(int row, int first, int last) {
     if (last < first) return;
     set_cursor(row, first);
     for (int column = first; column <= last; ++column) tty_char(horizontal_line);
 }
 
-void draw_vline(int column, int first, int last) {
-    for (int row = first; row <= last; ++row) {
-        set_cursor(row, column);
-        tty_char(vertical_line);
-    }
+[[gnu::noinline]] void draw_vline(int column, int first, int last) {
+    for (int row = first; row <= last; ++row) tty_at(row, column, vertical_line);
 }
 
 void close_window() {
     if (!window_open) return;
-    uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
     set_cursor(window_top, window_left);
-    const uint8_t* saved = window_save;
-    for (int row = window_top; row <= window_bottom; ++row, saved += row_bytes)
-        copy_cells_to_screen(row, window_left, saved, row_bytes);
+    move_window_cells(true);
     set_cursor(window_cursor);
     window_open = 0;
 }
 
 void hide_cursor() {
-    cursor_state cursor = read_cursor();
-    resident_block.saved_cursor_position = cursor.position;
-    resident_block.saved_cursor_shape = cursor.shape;
+    uint32_t cursor = read_cursor();
+    resident_block.saved_cursor_position = uint16_t(cursor);
+    resident_block.saved_cursor_shape = uint16_t(cursor >> 16);
     set_cursor_shape(hidden_cursor_shape);
 }
 

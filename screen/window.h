@@ -31,7 +31,6 @@ void close_window();
 void draw_hline(int row, int first, int last);
 void draw_vline(int column, int first, int last);
 void draw_box(int top, int left, int bottom, int right);
-void save_region(uint8_t* area, int top, int left, int bottom, int right);
 // Bracket the whole pop-up; the two words live in the resident block.
 void hide_cursor();
 void restore_cursor();

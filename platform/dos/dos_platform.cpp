@@ -41,28 +41,33 @@ bool key_waiting() {
 
 void dos_idle() { asm volatile("int $0x28" : : : "cc", "memory"); }
 
+// The results are kept in plain locals until the return: a struct member as
+// an asm output leaves a frame behind.
 dos_result dos_open_file(const char* path, uint8_t access) {
-    dos_result r{uint16_t(0x3D00 | access), 0, false};
-    asm volatile("int $0x21" : "+a"(r.ax), "=@ccc"(r.carry) : "d"(offset_of(path)) : "memory");
-    return r;
+    uint16_t ax = uint16_t(0x3D00 | access);
+    bool carry;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "d"(offset_of(path)) : "memory");
+    return {ax, 0, carry};
 }
 
 dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count) {
-    dos_result r{0x3F00, 0, false};
+    uint16_t ax = 0x3F00;
+    bool carry;
     asm volatile("int $0x21"
-                 : "+a"(r.ax), "=@ccc"(r.carry)
+                 : "+a"(ax), "=@ccc"(carry)
                  : "b"(handle), "c"(count), "d"(offset_of(buffer))
                  : "memory");
-    return r;
+    return {ax, 0, carry};
 }
 
 dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset) {
-    dos_result r{uint16_t(0x4200 | method), uint16_t(offset), false};
+    uint16_t ax = uint16_t(0x4200 | method), dx = uint16_t(offset);
+    bool carry;
     asm volatile("int $0x21"
-                 : "+a"(r.ax), "+d"(r.dx), "=@ccc"(r.carry)
+                 : "+a"(ax), "+d"(dx), "=@ccc"(carry)
                  : "b"(handle), "c"(uint16_t(uint32_t(offset) >> 16))
                  : "memory");
-    return r;
+    return {ax, dx, carry};
 }
 
 void dos_close_file(uint16_t handle) {
@@ -76,7 +81,7 @@ void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
                  "movb %2, %%fs:(%1)\n\t"
                  "popw %%fs"
                  :
-                 : "r"(segment), "r"(uint32_t(offset)), "q"(value)
+                 : "rm"(segment), "r"(uint32_t(offset)), "q"(value)
                  : "memory");
 }
 
