@@ -128,7 +128,13 @@ uint16_t dos_close(uint16_t handle) {
     return 0;
 }
 
-void expand_tabs(char* destination, const char* source, uint16_t width) {
+bool begins_with(const char* line, const char* tag) {
+    while (*tag)
+        if (*line++ != *tag++) return false;
+    return true;
+}
+
+char* expand_tabs(char* destination, const char* source, uint16_t width) {
     uint16_t column = 0;
     for (; *source && column < width; ++source) {
         if (is_tab(*source)) {
@@ -139,4 +145,5 @@ void expand_tabs(char* destination, const char* source, uint16_t width) {
         }
     }
     destination[column] = '\0';
+    return destination + column;
 }

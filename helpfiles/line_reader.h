@@ -30,8 +30,10 @@ char* read_line(char* buffer, uint16_t length, uint16_t handle);
 uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin);
 int32_t logical_tell(uint16_t handle);
 uint16_t dos_close(uint16_t handle);
-// destination holds width + 1 bytes.
-void expand_tabs(char* destination, const char* source, uint16_t width);
+// Whether line starts with the whole of tag, byte for byte.
+bool begins_with(const char* line, const char* tag);
+// destination holds width + 1 bytes; returns where the NUL went.
+char* expand_tabs(char* destination, const char* source, uint16_t width);
 
 // Ends a name that does not fit a file_name field; DOS names cannot hold it,
 // so open_help_file refuses any name that does and reports it.
