@@ -30,19 +30,19 @@ int32_t read_page(const char* name, int16_t start_entry, bool forward) {
     uint16_t handle = open_help_file(name);
     dos_seek(handle, page_starts[start_entry], dos_from_start);
     char buffer[page_line_limit + 2];
-    uint16_t i = 0;
-    while (i < page_line_count) {
-        char* shown = display_lines[i];
+    char* shown = display_lines[0];
+    for (;;) {
         shown[0] = '\0';
         char* line = read_line(buffer, page_line_limit, handle);
         if (!line) break;
         if (begins_with(line, page_break)) {
-            if (i > 0) break;
+            if (shown != display_lines[0]) break;
             continue;  // page breaks where a page begins make no empty page
         }
         if (forward && begins_with(line, end_line)) break;
         expand_tabs(shown, line, page_line_width);
-        ++i;
+        shown += display_line_size;
+        if (shown == display_lines[page_line_count]) break;
     }
     int32_t next_start = page_end_marker;
     if (forward) {
