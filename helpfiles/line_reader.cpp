@@ -23,8 +23,8 @@ bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 // DOS opens these as its devices in every directory and with any
 // extension: a read from CON waits for the keyboard and echoes onto the
 // foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
-// name ends at '|'.
-constexpr char device_names[] = "CON|AUX|PRN|NUL|COM#|LPT#|CLOCK$|";
+// name ends at '|'. In lower case, as a name is folded to compare.
+constexpr char device_names[] = "con|aux|prn|nul|com#|lpt#|clock$|";
 
 }  // namespace
 
@@ -42,7 +42,7 @@ bool is_openable_name(const char* name) {
         if (want == '|') {
             if (!have || have == '.') return false;
             c = base;
-        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == (want | 0x20)) {
+        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == want) {
             ++c;  // case folded by one bit, which leaves '$' and the digits alone
         } else {
             while (*++d != '|') {
@@ -68,11 +68,9 @@ void store_file_name(char* destination, const char* name) {
 uint16_t open_help_file(const char* name) {
     // DOS would quietly shorten a long name into some other file's name, so
     // such a name is never offered to it; help_path keeps what fits of it.
-    uint16_t room = uint16_t(help_path_size - 1 - file_slot);
-    uint16_t length = 0;
-    while (name[length] && length < room) ++length;
-    memcpy(help_path + file_slot, name, length);
-    help_path[file_slot + length] = '\0';
+    char* at = help_path + file_slot;
+    for (const char* from = name; *from && at < help_path + help_path_size - 1;) *at++ = *from++;
+    *at = '\0';
     uint16_t handle = is_openable_name(name) ? dos_open_read(help_path) : 0;
     if (handle == 0) report_open_failure();
     return handle;
