@@ -42,7 +42,7 @@ int32_t read_page(const char* name, int16_t start_entry, bool forward) {
         if (forward && begins_with(line, end_line)) break;
         expand_tabs(shown, line, page_line_width);
         shown += display_line_size;
-        if (shown == display_lines[page_line_count]) break;
+        if (shown == display_lines[page_line_count - 1] + display_line_size) break;
     }
     int32_t next_start = page_end_marker;
     if (forward) {
