@@ -54,15 +54,14 @@ bool is_openable_name(const char* name) {
 }
 
 void store_file_name(char* destination, const char* name) {
-    uint16_t length = 0;
-    while (name[length] && length < file_name_size) ++length;
-    if (length < file_name_size) {
-        memmove(destination, name, length + 1);  // current_name may be stored onto itself
-        return;
+    // Forward, byte by byte: current_name may be stored onto itself.
+    uint16_t i = 0;
+    while ((destination[i] = name[i]) && ++i < file_name_size - 1) {
     }
-    memcpy(destination, name, file_name_size - 2);
-    destination[file_name_size - 2] = cut_name_mark;
-    destination[file_name_size - 1] = '\0';
+    if (i == file_name_size - 1) {
+        if (name[i]) destination[i - 1] = cut_name_mark;
+        destination[i] = '\0';
+    }
 }
 
 uint16_t open_help_file(const char* name) {
