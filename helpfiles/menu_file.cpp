@@ -57,11 +57,12 @@ void load_menu(const char* name) {
         strcpy(menu_title, line + title_tag_length);
         line = read_line(buffer, menu_line_limit, handle);
     }
-    for (uint16_t i = 0; i < menu_item_count; ++i) {
+    for (uint16_t i = 0;; ++i) {
         take_item(i, line);
         // Lines behind the fifth item are never read, nor any behind the
         // end of the file.
-        if (line && i + 1 < menu_item_count) line = read_line(buffer, menu_line_limit, handle);
+        if (i == menu_item_count - 1) break;
+        if (line) line = read_line(buffer, menu_line_limit, handle);
     }
     screen_valid = 0;
     dos_close(handle);
