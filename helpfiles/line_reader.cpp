@@ -32,8 +32,14 @@ bool is_openable_name(const char* name) {
     const char* base = name;  // behind any directory or drive
     const char* c = name;
     for (; *c; ++c) {
-        if (*c == cut_name_mark) return false;
-        if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
+        switch (*c) {
+        case cut_name_mark:
+            return false;
+        case '\\':
+        case '/':
+        case ':':
+            base = c + 1;
+        }
     }
     if (c - name >= file_name_size) return false;
     c = base;
@@ -76,19 +82,15 @@ uint16_t open_help_file(const char* name) {
 }
 
 uint16_t dos_open_read(const char* path) {
-    unread_count = 0;
-    behind_line_end = false;
+    reader_state = {};
     dos_result r = dos_open_file(path, dos_read_access);
     return r.carry ? 0 : r.ax;
 }
 
 char* read_line(char* buffer, uint16_t length, uint16_t handle) {
     bool at_line_start = behind_line_end;
-    if (unread_count != 0) {
-        dos_seek(handle, -int32_t(unread_count), dos_from_current);
-        unread_count = 0;
-    }
-    behind_line_end = false;
+    if (unread_count != 0) dos_seek(handle, -int32_t(unread_count), dos_from_current);
+    reader_state = {};
     dos_result r = dos_read_file(handle, buffer, length);
     uint16_t n = r.ax;
     if (r.carry || n == 0) return nullptr;

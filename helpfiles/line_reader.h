@@ -13,8 +13,9 @@ struct reader_state_fields {
     uint16_t unread_count = 0;
     // Whether the last line read ended at an LF, so that the next read knows
     // it starts behind a line end and not inside a split line; a pending
-    // count cannot tell when the LF was the last byte of its read.
-    bool behind_line_end = false;
+    // count cannot tell when the LF was the last byte of its read. A word,
+    // so that the whole state clears in one store.
+    uint16_t behind_line_end = 0;
 };
 extern reader_state_fields reader_state;
 inline constexpr auto& unread_count = reader_state.unread_count;
