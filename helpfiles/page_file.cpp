@@ -17,6 +17,10 @@ static_assert(page_line_width < display_line_size);
 // The end marker of a last page 5 lands in the last entry.
 static_assert(last_page + 2 == page_start_count - 1);
 
+// Which way read_page goes; a word, which passes cheaper than a bool.
+constexpr uint16_t paging_forward = 1;
+constexpr uint16_t paging_back = 0;
+
 constexpr char page_break[] = ".pg";
 constexpr char end_line[] = ".end";
 
@@ -26,7 +30,7 @@ constexpr char end_line[] = ".end";
 // page_end_marker when no line follows or DOS would not tell the position.
 // Paging back shows ".end" as text, so a page that held it reads on into
 // the next one.
-int32_t read_page(const char* name, int16_t start_entry, bool forward) {
+int32_t read_page(const char* name, int16_t start_entry, uint16_t forward) {
     uint16_t handle = open_help_file(name);
     dos_seek(handle, page_starts[start_entry], dos_from_start);
     char buffer[page_line_limit + 2];
@@ -67,7 +71,7 @@ void start_page_file(const char* name) {
 
 void next_page(const char* name) {
     if (!has_next_page()) return;
-    int32_t next_start = read_page(name, page_number, true);
+    int32_t next_start = read_page(name, page_number, paging_forward);
     int32_t* reached = &page_starts[++page_number];
     if (next_start != page_end_marker) {
         reached[0] = next_start;
@@ -80,7 +84,7 @@ void next_page(const char* name) {
 
 void previous_page(const char* name) {
     if (!has_previous_page()) return;
-    read_page(name, int16_t(page_number - 2), false);
+    read_page(name, int16_t(page_number - 2), paging_back);
     page_number = int16_t(page_number - 1);
 }
 
