@@ -134,15 +134,16 @@ bool begins_with(const char* line, const char* tag) {
 }
 
 char* expand_tabs(char* destination, const char* source, uint16_t width) {
-    uint16_t column = 0;
-    for (; *source && column < width; ++source) {
+    char* at = destination;
+    for (uint16_t column = 0; *source && column < width; ++source) {
         if (is_tab(*source)) {
-            do destination[column++] = ' ';
-            while (column % tab_stop != 0 && column < width);
+            do *at++ = ' ';
+            while (++column % tab_stop != 0 && column < width);
         } else {
-            destination[column++] = *source;
+            *at++ = *source;
+            ++column;
         }
     }
-    destination[column] = '\0';
-    return destination + column;
+    *at = '\0';
+    return at;
 }
