@@ -64,8 +64,7 @@ int32_t read_page(const char* name, int16_t start_entry, uint16_t forward) {
 }  // namespace
 
 void start_page_file(const char* name) {
-    for (int32_t& start : page_starts) start = 0;
-    page_number = 0;
+    paging_state = {};  // no page shown, every start cleared
     next_page(name);
 }
 
