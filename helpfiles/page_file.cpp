@@ -30,9 +30,10 @@ constexpr char end_line[] = ".end";
 // page_end_marker when no line follows or DOS would not tell the position.
 // Paging back shows ".end" as text, so a page that held it reads on into
 // the next one.
-int32_t read_page(const char* name, int16_t start_entry, uint16_t forward) {
+int32_t read_page(const char* name, uint16_t forward) {
     uint16_t handle = open_help_file(name);
-    dos_seek(handle, page_starts[start_entry], dos_from_start);
+    // Forward, the page behind the one shown; back, the one before it.
+    dos_seek(handle, page_starts[forward ? page_number : page_number - 2], dos_from_start);
     char buffer[page_line_limit + 2];
     char* shown = display_lines[0];
     for (;;) {
@@ -70,7 +71,7 @@ void start_page_file(const char* name) {
 
 void next_page(const char* name) {
     if (!has_next_page()) return;
-    int32_t next_start = read_page(name, page_number, paging_forward);
+    int32_t next_start = read_page(name, paging_forward);
     int32_t* reached = &page_starts[++page_number];
     if (next_start != page_end_marker) {
         reached[0] = next_start;
@@ -83,7 +84,7 @@ void next_page(const char* name) {
 
 void previous_page(const char* name) {
     if (!has_previous_page()) return;
-    read_page(name, int16_t(page_number - 2), paging_back);
+    read_page(name, paging_back);
     page_number = int16_t(page_number - 1);
 }
 
