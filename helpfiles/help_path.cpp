@@ -6,6 +6,7 @@
 bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
 
 bool is_menu_file_name(const char* name) {
-    while (*name && *name != '.') ++name;
-    return *name == '.' && strcmp(name + 1, "mnu") == 0;
+    while (*name)
+        if (*name++ == '.') return strcmp(name, "mnu") == 0;
+    return false;
 }

@@ -23,8 +23,8 @@ bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 // DOS opens these as its devices in every directory and with any
 // extension: a read from CON waits for the keyboard and echoes onto the
 // foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
-// name ends at '|'.
-constexpr char device_names[] = "CON|AUX|PRN|NUL|COM#|LPT#|CLOCK$|";
+// name ends at '|'. In lower case, as a name is folded to compare.
+constexpr char device_names[] = "con|aux|prn|nul|com#|lpt#|clock$|";
 
 }  // namespace
 
@@ -32,8 +32,14 @@ bool is_openable_name(const char* name) {
     const char* base = name;  // behind any directory or drive
     const char* c = name;
     for (; *c; ++c) {
-        if (*c == cut_name_mark) return false;
-        if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
+        switch (*c) {
+        case cut_name_mark:
+            return false;
+        case '\\':
+        case '/':
+        case ':':
+            base = c + 1;
+        }
     }
     if (c - name >= file_name_size) return false;
     c = base;
@@ -42,7 +48,7 @@ bool is_openable_name(const char* name) {
         if (want == '|') {
             if (!have || have == '.') return false;
             c = base;
-        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == (want | 0x20)) {
+        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == want) {
             ++c;  // case folded by one bit, which leaves '$' and the digits alone
         } else {
             while (*++d != '|') {
@@ -54,44 +60,37 @@ bool is_openable_name(const char* name) {
 }
 
 void store_file_name(char* destination, const char* name) {
-    uint16_t length = 0;
-    while (name[length] && length < file_name_size) ++length;
-    if (length < file_name_size) {
-        memmove(destination, name, length + 1);  // current_name may be stored onto itself
-        return;
+    // Forward, byte by byte: current_name may be stored onto itself.
+    uint16_t i = 0;
+    while ((destination[i] = name[i]) && ++i < file_name_size - 1) {
     }
-    memcpy(destination, name, file_name_size - 2);
-    destination[file_name_size - 2] = cut_name_mark;
-    destination[file_name_size - 1] = '\0';
+    if (i == file_name_size - 1) {
+        if (name[i]) destination[i - 1] = cut_name_mark;
+        destination[i] = '\0';
+    }
 }
 
 uint16_t open_help_file(const char* name) {
     // DOS would quietly shorten a long name into some other file's name, so
     // such a name is never offered to it; help_path keeps what fits of it.
-    uint16_t room = uint16_t(help_path_size - 1 - file_slot);
-    uint16_t length = 0;
-    while (name[length] && length < room) ++length;
-    memcpy(help_path + file_slot, name, length);
-    help_path[file_slot + length] = '\0';
+    char* at = help_path + file_slot;
+    for (const char* from = name; *from && at < help_path + help_path_size - 1;) *at++ = *from++;
+    *at = '\0';
     uint16_t handle = is_openable_name(name) ? dos_open_read(help_path) : 0;
     if (handle == 0) report_open_failure();
     return handle;
 }
 
 uint16_t dos_open_read(const char* path) {
-    unread_count = 0;
-    behind_line_end = false;
+    reader_state = {};
     dos_result r = dos_open_file(path, dos_read_access);
     return r.carry ? 0 : r.ax;
 }
 
 char* read_line(char* buffer, uint16_t length, uint16_t handle) {
     bool at_line_start = behind_line_end;
-    if (unread_count != 0) {
-        dos_seek(handle, -int32_t(unread_count), dos_from_current);
-        unread_count = 0;
-    }
-    behind_line_end = false;
+    if (unread_count != 0) dos_seek(handle, -int32_t(unread_count), dos_from_current);
+    reader_state = {};
     dos_result r = dos_read_file(handle, buffer, length);
     uint16_t n = r.ax;
     if (r.carry || n == 0) return nullptr;
@@ -128,15 +127,23 @@ uint16_t dos_close(uint16_t handle) {
     return 0;
 }
 
-void expand_tabs(char* destination, const char* source, uint16_t width) {
-    uint16_t column = 0;
-    for (; *source && column < width; ++source) {
+bool begins_with(const char* line, const char* tag) {
+    while (*tag)
+        if (*line++ != *tag++) return false;
+    return true;
+}
+
+char* expand_tabs(char* destination, const char* source, uint16_t width) {
+    char* at = destination;
+    for (uint16_t column = 0; *source && column < width; ++source) {
         if (is_tab(*source)) {
-            do destination[column++] = ' ';
-            while (column % tab_stop != 0 && column < width);
+            do *at++ = ' ';
+            while (++column % tab_stop != 0 && column < width);
         } else {
-            destination[column++] = *source;
+            *at++ = *source;
+            ++column;
         }
     }
-    destination[column] = '\0';
+    *at = '\0';
+    return at;
 }

@@ -13,8 +13,9 @@ struct reader_state_fields {
     uint16_t unread_count = 0;
     // Whether the last line read ended at an LF, so that the next read knows
     // it starts behind a line end and not inside a split line; a pending
-    // count cannot tell when the LF was the last byte of its read.
-    bool behind_line_end = false;
+    // count cannot tell when the LF was the last byte of its read. A word,
+    // so that the whole state clears in one store.
+    uint16_t behind_line_end = 0;
 };
 extern reader_state_fields reader_state;
 inline constexpr auto& unread_count = reader_state.unread_count;
@@ -30,8 +31,10 @@ char* read_line(char* buffer, uint16_t length, uint16_t handle);
 uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin);
 int32_t logical_tell(uint16_t handle);
 uint16_t dos_close(uint16_t handle);
-// destination holds width + 1 bytes.
-void expand_tabs(char* destination, const char* source, uint16_t width);
+// Whether line starts with the whole of tag, byte for byte.
+bool begins_with(const char* line, const char* tag);
+// destination holds width + 1 bytes; returns where the NUL went.
+char* expand_tabs(char* destination, const char* source, uint16_t width);
 
 // Ends a name that does not fit a file_name field; DOS names cannot hold it,
 // so open_help_file refuses any name that does and reports it.

@@ -17,33 +17,31 @@ constexpr uint16_t description_width = 50;
 // "F1  - ": the one digit and a blank fill the number's two columns, so
 // the description always starts at the seventh character.
 static_assert(menu_item_count <= 9, "item numbers are one digit");
-void format_item_label(char* label, int number, const char* description) {
-    char* at = label;
-    *at++ = 'F';
-    *at++ = char('0' + number);
-    *at++ = ' ';
-    *at++ = ' ';
-    *at++ = '-';
-    *at++ = ' ';
-    strcpy(at, description);
-}
+constexpr char label_prefix[] = "F?  - ";
+constexpr uint16_t label_prefix_length = sizeof label_prefix - 1;
+static_assert(label_prefix_length + description_width < display_line_size);
 
 // Splits an item line at its first colon into the name in front of it and
-// the label from what follows. A line without a colon keeps its position
-// with the label prefix alone and no name, so its key does nothing.
-void take_item(int position, char* line) {
-    char description[description_width + 1] = "";
+// the label from what follows; no line leaves the position empty. A line
+// without a colon keeps its position with the label prefix alone and no
+// name, so its key does nothing.
+void take_item(uint16_t position, char* line) {
+    char* label = display_lines[position];
+    item_names[position][0] = '\0';
+    label[0] = '\0';
+    if (!line) return;
+    strcpy(label, label_prefix);
+    label[1] = char('1' + position);
     char* colon = line;
     while (*colon && *colon != ':') ++colon;
-    if (*colon == ':') {
+    if (*colon) {
         *colon = '\0';
         store_file_name(item_names[position], line);
-        expand_tabs(description, colon + 1, description_width);
-        char* end = description;
-        while (*end && *end != '\n') ++end;
-        *end = '\0';
+        // The description is expanded straight into the label; a line end
+        // that it kept is its last character.
+        char* end = expand_tabs(label + label_prefix_length, colon + 1, description_width);
+        if (end[-1] == '\n') end[-1] = '\0';
     }
-    format_item_label(display_lines[position], position + 1, description);
 }
 
 }  // namespace
@@ -55,17 +53,16 @@ void load_menu(const char* name) {
 
     char buffer[menu_line_limit + 2];
     char* line = read_line(buffer, menu_line_limit, handle);
-    if (line && strncmp(line, title_tag, title_tag_length) == 0) {
+    if (line && begins_with(line, title_tag)) {
         strcpy(menu_title, line + title_tag_length);
         line = read_line(buffer, menu_line_limit, handle);
     }
-    for (int i = 0; i < menu_item_count; ++i) {
-        display_lines[i][0] = '\0';
-        item_names[i][0] = '\0';
-        if (!line) continue;
+    for (uint16_t i = 0;; ++i) {
         take_item(i, line);
-        // Lines behind the fifth item are never looked at.
-        if (i + 1 < menu_item_count) line = read_line(buffer, menu_line_limit, handle);
+        // Lines behind the fifth item are never read, nor any behind the
+        // end of the file.
+        if (i == menu_item_count - 1) break;
+        if (line) line = read_line(buffer, menu_line_limit, handle);
     }
     screen_valid = 0;
     dos_close(handle);
