@@ -61,7 +61,7 @@ tour_figures walk(resident_pc& t) {
     t.also_on_dos_call = [](pc_machine& m, const pc_registers&) { m.tick(); };
 
     // The rest of the deep paths: more pages, back, a sub-menu, a missing
-    // menu's error box, the home menu.
+    // page's error box, the home menu.
     t.keys = {0x5100, 0x5100, 0x4900, 0x4B00, 0x3B00, 0x4B00, 0x3F00, 0x011B, 0x4700};
     if (!t.run_until_waiting()) return f.failure = "the tour did not finish", f;
     if (!t.leave_pop_up()) return f.failure = "Esc did not end the pop-up", f;
