@@ -47,12 +47,6 @@ constexpr uint16_t label_description_offset = 5;
 // The command keys' modes are the values of viewing_page.
 static_assert(menu_mode == 0 && page_mode == 1);
 
-// A position as the cursor calls take it, row high and column low.
-constexpr uint16_t at(int row, int column) { return uint16_t(row << 8 | column); }
-
-// put_text with the position in one word: one argument less at every call.
-[[gnu::noinline]] void put_at(uint16_t position, const char* text) { put_text(position >> 8, position & 0xFF, text); }
-
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
 // The label of an item always has its six-character prefix (load_menu).
 void build_page_title(const char* label) {
@@ -96,7 +90,7 @@ void act_on_menu_key(uint16_t code) {
         choose_item(uint16_t(code - key_f1));
     } else if (code == key_ctrl_home) {
         strcpy(home_name, current_name);
-        put_at(at(menu_label_row, menu_label_column), home_menu_label);
+        put_text(menu_label_row, menu_label_column, home_menu_label);
     }
     // Home, Left and Right have loaded their menu already; the next pass draws it.
 }
@@ -124,31 +118,30 @@ void leave() {
 void draw_menu() {
     clear_region(menu_clear_top, menu_left + 1, menu_clear_bottom, menu_right - 1);
     draw_hline(menu_top, menu_border_first, menu_border_last);
-    uint16_t label_start = at(menu_item_row, menu_item_column);
-    for (int i = 0; i < menu_item_count; ++i, label_start += at(1, 0)) {
+    for (int i = 0; i < menu_item_count; ++i) {
         // The "F" of each label in normal white; the row below the last item
         // gets it too.
-        set_cursor(label_start);
+        set_cursor(menu_item_row + i, menu_item_column);
         write_cell(uint16_t(read_cell() & ~intensity_bit));
         if (!display_lines[i][0]) break;
-        put_at(label_start, display_lines[i]);
+        put_text(menu_item_row + i, menu_item_column, display_lines[i]);
     }
     if (is_main_menu(current_name))
-        put_at(at(menu_label_row, menu_label_column), main_menu_label);
+        put_text(menu_label_row, menu_label_column, main_menu_label);
     else if (strcmp(current_name, home_name) == 0)
-        put_at(at(menu_label_row, menu_label_column), home_menu_label);
+        put_text(menu_label_row, menu_label_column, home_menu_label);
     // Only what fits inside the frame: cells beyond it are never restored.
     char cut = menu_title[menu_title_room];
     menu_title[menu_title_room] = '\0';
-    put_at(at(menu_title_row, menu_title_column), menu_title);
+    put_text(menu_title_row, menu_title_column, menu_title);
     menu_title[menu_title_room] = cut;
 }
 
 void draw_page() {
     clear_region(page_clear_top, page_clear_left, page_clear_bottom, page_clear_right);
-    if (has_next_page()) put_at(at(page_down_row, page_mark_column), page_down_mark);
-    if (has_previous_page()) put_at(at(page_up_row, page_mark_column), page_up_mark);
-    put_at(at(page_title_row, page_title_column), page_title);
+    if (has_next_page()) put_text(page_down_row, page_mark_column, page_down_mark);
+    if (has_previous_page()) put_text(page_up_row, page_mark_column, page_up_mark);
+    put_text(page_title_row, page_title_column, page_title);
     for (int i = 0; i < page_line_count && display_lines[i][0]; ++i)
         put_text(page_text_row + i, page_text_column, display_lines[i]);
 }
