@@ -152,19 +152,19 @@ void draw_page() {
     flush_keys();
     screen_valid = 0;
     // The mode is looked at afresh before every pass, and held through it:
-    // the loads of the command keys leave it alone. A window already open
-    // stays as it is.
+    // the loads of the command keys leave it alone.
     for (;;) {
         uint16_t mode = viewing_page;
-        if (mode == page_mode)
-            open_window(page_top, page_left, page_bottom, page_right);
-        else
-            open_window(menu_top, menu_left, menu_bottom, menu_right);
+        // Whatever closes the window clears screen_valid too, so the window
+        // is opened where its screen is drawn; one already open stays.
         if (!screen_valid) {
-            if (mode == page_mode)
+            if (mode == page_mode) {
+                open_window(page_top, page_left, page_bottom, page_right);
                 draw_page();
-            else
+            } else {
+                open_window(menu_top, menu_left, menu_bottom, menu_right);
                 draw_menu();
+            }
             screen_valid = 1;
         }
         uint16_t code = get_command_key(mode);
