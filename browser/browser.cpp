@@ -62,7 +62,6 @@ void build_page_title(const char* label) {
 
 void reset_to_main_menu() {
     main_menu_due = 1;
-    strcpy(main_menu_name, main_menu_file);
     viewing_page = 0;
     // load_menu names it current_name before it opens it.
     load_menu(main_menu_file);

@@ -5,8 +5,6 @@
 #include "browser/key_input.h"
 #include "helpfiles/menu_file.h"
 
-command_keys_state_fields command_keys_state;
-
 namespace {
 
 constexpr uint8_t escape_character = 0x1B;
@@ -35,7 +33,9 @@ uint16_t command_for_key(uint16_t key, uint16_t mode) {
 const char* menu_of_command(uint16_t code, uint16_t mode) {
     // In the page mode the item keys lead to the home menu.
     if (code == key_home || (is_item_key(code) && mode == page_mode)) return home_name;
-    if (code == key_left) return main_menu_name;
+    // Every pop-up has reset to the main menu before it reads a key, so Left
+    // needs no name of its own.
+    if (code == key_left) return main_menu_file;
     if (code == key_right) return previous_name;
     return nullptr;
 }
