@@ -8,6 +8,7 @@
 #include "browser/key_input.h"
 #include "browser/open_failure.h"
 #include "helpfiles/help_path.h"
+#include "helpfiles/line_reader.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "screen/screen.h"
@@ -48,16 +49,15 @@ constexpr uint16_t label_description_offset = 5;
 static_assert(menu_mode == 0 && page_mode == 1);
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
-// The label of an item always has its six-character prefix (load_menu).
+// The label of an item always has its six-character prefix, and its tabs
+// are expanded already (load_menu): expand_tabs only copies and cuts.
 void build_page_title(const char* label) {
-    constexpr uint16_t room = page_title_size - 3;  // "[" and " ]" and the NUL
-    const char* description = label + label_description_offset;
-    char* end = page_title;
-    *end++ = '[';
-    while (*description && end < page_title + room) *end++ = *description++;
-    *end++ = ' ';
-    *end++ = ']';
-    *end = '\0';
+    constexpr uint16_t room = page_title_size - 4;  // "[", " ]" and the NUL
+    page_title[0] = '[';
+    char* end = expand_tabs(page_title + 1, label + label_description_offset, room);
+    end[0] = ' ';
+    end[1] = ']';
+    end[2] = '\0';
 }
 
 void reset_to_main_menu() {
