@@ -117,13 +117,14 @@ void leave() {
 void draw_menu() {
     clear_region(menu_clear_top, menu_left + 1, menu_clear_bottom, menu_right - 1);
     draw_hline(menu_top, menu_border_first, menu_border_last);
-    for (int i = 0; i < menu_item_count; ++i) {
+    const char* label = display_lines[0];
+    for (int row = menu_item_row; row < menu_item_row + menu_item_count; ++row, label += display_line_size) {
         // The "F" of each label in normal white; the row below the last item
         // gets it too.
-        set_cursor(menu_item_row + i, menu_item_column);
+        set_cursor(row, menu_item_column);
         write_cell(uint16_t(read_cell() & ~intensity_bit));
-        if (!display_lines[i][0]) break;
-        put_text(menu_item_row + i, menu_item_column, display_lines[i]);
+        if (!*label) break;
+        put_text(row, menu_item_column, label);
     }
     if (is_main_menu(current_name))
         put_text(menu_label_row, menu_label_column, main_menu_label);
