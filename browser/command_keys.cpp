@@ -31,8 +31,9 @@ uint16_t command_for_key(uint16_t key, uint16_t mode) {
 }
 
 const char* menu_of_command(uint16_t code, uint16_t mode) {
-    // In the page mode the item keys lead to the home menu.
-    if (code == key_home || (is_item_key(code) && mode == page_mode)) return home_name;
+    // In the page mode the item keys lead where Home leads.
+    if (is_item_key(code) && mode == page_mode) code = key_home;
+    if (code == key_home) return home_name;
     // Every pop-up has reset to the main menu before it reads a key, so Left
     // needs no name of its own.
     if (code == key_left) return main_menu_file;
