@@ -60,6 +60,10 @@ void build_page_title(const char* label) {
     end[2] = '\0';
 }
 
+// Right's and Home's targets both come from current_name: one copy for the
+// two of them.
+[[gnu::noinline]] void keep_current_name(char* name) { strcpy(name, current_name); }
+
 void reset_to_main_menu() {
     main_menu_due = 1;
     viewing_page = 0;
@@ -72,7 +76,7 @@ void reset_to_main_menu() {
 // previous_name; a page file opens from any.
 void choose_item(uint16_t item) {
     if (!item_names[item][0]) return;
-    strcpy(previous_name, current_name);
+    keep_current_name(previous_name);
     strcpy(current_name, item_names[item]);
     build_page_title(display_lines[item]);
     if (is_menu_file_name(current_name)) {
@@ -88,7 +92,7 @@ void act_on_menu_key(uint16_t code) {
     if (code >= key_f1 && code <= key_f5) {
         choose_item(uint16_t(code - key_f1));
     } else if (code == key_ctrl_home) {
-        strcpy(home_name, current_name);
+        keep_current_name(home_name);
         put_text(menu_label_row, menu_label_column, home_menu_label);
     }
     // Home, Left and Right have loaded their menu already; the next pass draws it.
