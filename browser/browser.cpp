@@ -25,7 +25,7 @@ constexpr int menu_label_row = 5, menu_label_column = 33;
 constexpr int menu_border_first = 12, menu_border_last = 65;  // the stretch that holds the label
 constexpr int menu_title_row = 6, menu_title_column = 15;
 constexpr int menu_title_room = menu_right - menu_title_column;  // 55 columns inside the frame
-static_assert(menu_title_room < menu_title_size);  // draw_menu cuts the title there for a moment
+static_assert(menu_title_room < menu_title_size);  // draw_menu cuts the title there
 constexpr int menu_item_row = 7, menu_item_column = 12;
 constexpr uint16_t intensity_bit = 0x0800;  // of the attribute, in a cell value
 
@@ -135,10 +135,9 @@ void draw_menu() {
     else if (strcmp(current_name, home_name) == 0)
         put_text(menu_label_row, menu_label_column, home_menu_label);
     // Only what fits inside the frame: cells beyond it are never restored.
-    char cut = menu_title[menu_title_room];
+    // Nothing but this screen shows the title, so it is cut for good.
     menu_title[menu_title_room] = '\0';
     put_text(menu_title_row, menu_title_column, menu_title);
-    menu_title[menu_title_room] = cut;
 }
 
 void draw_page() {
