@@ -28,6 +28,8 @@ constexpr int menu_title_room = menu_right - menu_title_column;  // 55 columns i
 static_assert(menu_title_room < menu_title_size);  // draw_menu cuts the title there
 constexpr int menu_item_row = 7, menu_item_column = 12;
 constexpr uint16_t intensity_bit = 0x0800;  // of the attribute, in a cell value
+// What the clearing leaves in an item row's first cell, in normal intensity.
+constexpr uint16_t dimmed_blank = uint16_t((window_attribute << 8 | ' ') & ~intensity_bit);
 
 // Page window: frame rows 1..14, columns 2..78.
 constexpr int page_top = 1, page_left = 2, page_bottom = 14, page_right = 78;
@@ -124,9 +126,9 @@ void draw_menu() {
     const char* label = display_lines[0];
     for (int row = menu_item_row; row < menu_item_row + menu_item_count; ++row, label += display_line_size) {
         // The "F" of each label in normal white; the row below the last item
-        // gets it too.
+        // gets it too. The cell is the blank that the clearing has just left.
         set_cursor(row, menu_item_column);
-        write_cell(uint16_t(read_cell() & ~intensity_bit));
+        write_cell(dimmed_blank);
         if (!*label) break;
         put_text(row, menu_item_column, label);
     }
