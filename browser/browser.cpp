@@ -8,6 +8,7 @@
 #include "browser/key_input.h"
 #include "browser/open_failure.h"
 #include "helpfiles/help_path.h"
+#include "helpfiles/line_reader.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "screen/screen.h"
@@ -24,9 +25,11 @@ constexpr int menu_label_row = 5, menu_label_column = 33;
 constexpr int menu_border_first = 12, menu_border_last = 65;  // the stretch that holds the label
 constexpr int menu_title_row = 6, menu_title_column = 15;
 constexpr int menu_title_room = menu_right - menu_title_column;  // 55 columns inside the frame
-static_assert(menu_title_room < menu_title_size);  // draw_menu cuts the title there for a moment
+static_assert(menu_title_room < menu_title_size);  // draw_menu cuts the title there
 constexpr int menu_item_row = 7, menu_item_column = 12;
 constexpr uint16_t intensity_bit = 0x0800;  // of the attribute, in a cell value
+// What the clearing leaves in an item row's first cell, in normal intensity.
+constexpr uint16_t dimmed_blank = uint16_t((window_attribute << 8 | ' ') & ~intensity_bit);
 
 // Page window: frame rows 1..14, columns 2..78.
 constexpr int page_top = 1, page_left = 2, page_bottom = 14, page_right = 78;
@@ -47,28 +50,24 @@ constexpr uint16_t label_description_offset = 5;
 // The command keys' modes are the values of viewing_page.
 static_assert(menu_mode == 0 && page_mode == 1);
 
-// A position as the cursor calls take it, row high and column low.
-constexpr uint16_t at(int row, int column) { return uint16_t(row << 8 | column); }
-
-// put_text with the position in one word: one argument less at every call.
-[[gnu::noinline]] void put_at(uint16_t position, const char* text) { put_text(position >> 8, position & 0xFF, text); }
-
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
-// The label of an item always has its six-character prefix (load_menu).
+// The label of an item always has its six-character prefix, and its tabs
+// are expanded already (load_menu): expand_tabs only copies and cuts.
 void build_page_title(const char* label) {
-    constexpr uint16_t room = page_title_size - 3;  // "[" and " ]" and the NUL
-    const char* description = label + label_description_offset;
-    char* end = page_title;
-    *end++ = '[';
-    while (*description && end < page_title + room) *end++ = *description++;
-    *end++ = ' ';
-    *end++ = ']';
-    *end = '\0';
+    constexpr uint16_t room = page_title_size - 4;  // "[", " ]" and the NUL
+    page_title[0] = '[';
+    char* end = expand_tabs(page_title + 1, label + label_description_offset, room);
+    end[0] = ' ';
+    end[1] = ']';
+    end[2] = '\0';
 }
+
+// Right's and Home's targets both come from current_name: one copy for the
+// two of them.
+[[gnu::noinline]] void keep_current_name(char* name) { strcpy(name, current_name); }
 
 void reset_to_main_menu() {
     main_menu_due = 1;
-    strcpy(main_menu_name, main_menu_file);
     viewing_page = 0;
     // load_menu names it current_name before it opens it.
     load_menu(main_menu_file);
@@ -79,7 +78,7 @@ void reset_to_main_menu() {
 // previous_name; a page file opens from any.
 void choose_item(uint16_t item) {
     if (!item_names[item][0]) return;
-    strcpy(previous_name, current_name);
+    keep_current_name(previous_name);
     strcpy(current_name, item_names[item]);
     build_page_title(display_lines[item]);
     if (is_menu_file_name(current_name)) {
@@ -95,8 +94,8 @@ void act_on_menu_key(uint16_t code) {
     if (code >= key_f1 && code <= key_f5) {
         choose_item(uint16_t(code - key_f1));
     } else if (code == key_ctrl_home) {
-        strcpy(home_name, current_name);
-        put_at(at(menu_label_row, menu_label_column), home_menu_label);
+        keep_current_name(home_name);
+        put_text(menu_label_row, menu_label_column, home_menu_label);
     }
     // Home, Left and Right have loaded their menu already; the next pass draws it.
 }
@@ -124,31 +123,30 @@ void leave() {
 void draw_menu() {
     clear_region(menu_clear_top, menu_left + 1, menu_clear_bottom, menu_right - 1);
     draw_hline(menu_top, menu_border_first, menu_border_last);
-    uint16_t label_start = at(menu_item_row, menu_item_column);
-    for (int i = 0; i < menu_item_count; ++i, label_start += at(1, 0)) {
+    const char* label = display_lines[0];
+    for (int row = menu_item_row; row < menu_item_row + menu_item_count; ++row, label += display_line_size) {
         // The "F" of each label in normal white; the row below the last item
-        // gets it too.
-        set_cursor(label_start);
-        write_cell(uint16_t(read_cell() & ~intensity_bit));
-        if (!display_lines[i][0]) break;
-        put_at(label_start, display_lines[i]);
+        // gets it too. The cell is the blank that the clearing has just left.
+        set_cursor(row, menu_item_column);
+        write_cell(dimmed_blank);
+        if (!*label) break;
+        put_text(row, menu_item_column, label);
     }
     if (is_main_menu(current_name))
-        put_at(at(menu_label_row, menu_label_column), main_menu_label);
+        put_text(menu_label_row, menu_label_column, main_menu_label);
     else if (strcmp(current_name, home_name) == 0)
-        put_at(at(menu_label_row, menu_label_column), home_menu_label);
+        put_text(menu_label_row, menu_label_column, home_menu_label);
     // Only what fits inside the frame: cells beyond it are never restored.
-    char cut = menu_title[menu_title_room];
+    // Nothing but this screen shows the title, so it is cut for good.
     menu_title[menu_title_room] = '\0';
-    put_at(at(menu_title_row, menu_title_column), menu_title);
-    menu_title[menu_title_room] = cut;
+    put_text(menu_title_row, menu_title_column, menu_title);
 }
 
 void draw_page() {
     clear_region(page_clear_top, page_clear_left, page_clear_bottom, page_clear_right);
-    if (has_next_page()) put_at(at(page_down_row, page_mark_column), page_down_mark);
-    if (has_previous_page()) put_at(at(page_up_row, page_mark_column), page_up_mark);
-    put_at(at(page_title_row, page_title_column), page_title);
+    if (has_next_page()) put_text(page_down_row, page_mark_column, page_down_mark);
+    if (has_previous_page()) put_text(page_up_row, page_mark_column, page_up_mark);
+    put_text(page_title_row, page_title_column, page_title);
     for (int i = 0; i < page_line_count && display_lines[i][0]; ++i)
         put_text(page_text_row + i, page_text_column, display_lines[i]);
 }
@@ -159,19 +157,19 @@ void draw_page() {
     flush_keys();
     screen_valid = 0;
     // The mode is looked at afresh before every pass, and held through it:
-    // the loads of the command keys leave it alone. A window already open
-    // stays as it is.
+    // the loads of the command keys leave it alone.
     for (;;) {
         uint16_t mode = viewing_page;
-        if (mode == page_mode)
-            open_window(page_top, page_left, page_bottom, page_right);
-        else
-            open_window(menu_top, menu_left, menu_bottom, menu_right);
+        // Whatever closes the window clears screen_valid too, so the window
+        // is opened where its screen is drawn; one already open stays.
         if (!screen_valid) {
-            if (mode == page_mode)
+            if (mode == page_mode) {
+                open_window(page_top, page_left, page_bottom, page_right);
                 draw_page();
-            else
+            } else {
+                open_window(menu_top, menu_left, menu_bottom, menu_right);
                 draw_menu();
+            }
             screen_valid = 1;
         }
         uint16_t code = get_command_key(mode);

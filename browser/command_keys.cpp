@@ -5,8 +5,6 @@
 #include "browser/key_input.h"
 #include "helpfiles/menu_file.h"
 
-command_keys_state_fields command_keys_state;
-
 namespace {
 
 constexpr uint8_t escape_character = 0x1B;
@@ -33,9 +31,12 @@ uint16_t command_for_key(uint16_t key, uint16_t mode) {
 }
 
 const char* menu_of_command(uint16_t code, uint16_t mode) {
-    // In the page mode the item keys lead to the home menu.
-    if (code == key_home || (is_item_key(code) && mode == page_mode)) return home_name;
-    if (code == key_left) return main_menu_name;
+    // In the page mode the item keys lead where Home leads.
+    if (is_item_key(code) && mode == page_mode) code = key_home;
+    if (code == key_home) return home_name;
+    // No key is read before the first reset to the main menu, so Left, which
+    // leads there, needs no name of its own.
+    if (code == key_left) return main_menu_file;
     if (code == key_right) return previous_name;
     return nullptr;
 }

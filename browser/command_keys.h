@@ -19,15 +19,6 @@ constexpr uint16_t key_ctrl_home = 0x77;
 constexpr uint16_t menu_mode = 0;
 constexpr uint16_t page_mode = 1;
 
-// What the command keys read besides home_name and previous_name: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
-struct command_keys_state_fields {
-    // Empty until the first reset to the main menu; Left loads it.
-    file_name main_menu_name = {};
-};
-extern command_keys_state_fields command_keys_state;
-inline constexpr auto& main_menu_name = command_keys_state.main_menu_name;
-
 // The command of a key word (scan code high, character low) in a mode.
 uint16_t command_for_key(uint16_t key, uint16_t mode);
 // The menu a command loads before the main loop acts on it, or nullptr.

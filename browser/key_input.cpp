@@ -9,6 +9,7 @@
     return read_key();
 }
 
+// A key that waits is taken at once, without an idle call.
 void flush_keys() {
-    while (key_waiting()) read_key();
+    while (key_waiting()) wait_key();
 }

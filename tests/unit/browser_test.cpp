@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,7 @@ struct scenario {
     const char* help_directory = "C:\\";
     std::vector<uint16_t> typed_ahead = {};  // before the last pop-up
     bool library_gone_before_last = false;
+    const char* root = library;  // the folder that C: shows
 };
 
 // The screen and the names while the last pop-up waits.
@@ -148,7 +151,7 @@ screen_copy copy_screen() {
 
 void run(const scenario& s) {
     SCOPED_TRACE(s.name);
-    reset_state(library, s.help_directory);
+    reset_state(s.root, s.help_directory);
     size_t popup = 0, next_key = 0;
     bool last_popup = false, copied = false;
     int escapes_after_script = 0;
@@ -182,7 +185,7 @@ void run(const scenario& s) {
         next_key = 0;
         last_popup = popup + 1 == s.popups.size();
         if (last_popup) {
-            if (s.library_gone_before_last) host_pc.drive_root = std::string(library) + "/absent";
+            if (s.library_gone_before_last) host_pc.drive_root = std::string(s.root) + "/absent";
             for (uint16_t key : s.typed_ahead) host_pc.type_key(key);
             opens_before_last = host_pc.dos_calls[0x3D];
         }
@@ -264,6 +267,14 @@ TEST(Browser, MenuScreens) {
 }
 
 TEST(Browser, PageScreens) {
+    // A library of one item whose description holds a tab and is wider than
+    // the 50 columns that its label keeps.
+    std::string wide = (std::filesystem::temp_directory_path() / "topicpop-wide-XXXXXX").string();
+    ASSERT_NE(mkdtemp(wide.data()), nullptr);
+    std::ofstream(wide + "/mainhelp.mnu", std::ios::binary)
+        << "wide.txt:Tab\tthen a description that runs on past the fifty columns kept\n";
+    std::ofstream(wide + "/wide.txt", std::ios::binary) << "Wide\n";
+
     const scenario scenarios[] = {
         {.name = "a page file from the main menu", .popups = {{F2}}, .screen = printing_page_1,
          .current = "printing.txt", .previous = "mainhelp.mnu"},
@@ -288,8 +299,12 @@ TEST(Browser, PageScreens) {
         {.name = "Left from a page", .popups = {{F2, Left}}, .screen = main_menu()},
         {.name = "a later pop-up shows the page from memory", .popups = {{F2, Esc}, {}},
          .screen = printing_page_1, .opens_in_last_popup = 0, .library_gone_before_last = true},
+        {.name = "the widest label: a title of 54 characters, its tab as blanks", .popups = {{F1}},
+         .screen = page_window("[ Tab     then a description that runs on past the f ]", {"Wide"}, false, false),
+         .root = wide.c_str()},
     };
     for (const auto& s : scenarios) run(s);
+    std::filesystem::remove_all(wide);
 }
 
 TEST(Browser, FilesThatCannotBeOpened) {

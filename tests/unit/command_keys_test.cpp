@@ -26,7 +26,6 @@ void set_up_library() {
     file_slot = 3;
     std::strcpy(home_name, "sub.mnu");
     std::strcpy(previous_name, "deep.mnu");
-    std::strcpy(main_menu_name, "mainhelp.mnu");
     // Home must load even when its menu is already shown.
     std::strcpy(current_name, "sub.mnu");
 }

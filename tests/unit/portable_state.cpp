@@ -21,7 +21,6 @@ const window_state_fields load_window_state = window_state;
 const reader_state_fields load_reader_state = reader_state;
 const menu_tables_fields load_menu_tables = menu_tables;
 const paging_state_fields load_paging_state = paging_state;
-const command_keys_state_fields load_command_keys_state = command_keys_state;
 const browser_state_fields load_browser_state = browser_state;
 const resident_block_fields load_resident_block = resident_block;
 
@@ -34,7 +33,6 @@ void reset_portable_state() {
     reader_state = load_reader_state;
     menu_tables = load_menu_tables;
     paging_state = load_paging_state;
-    command_keys_state = load_command_keys_state;
     browser_state = load_browser_state;
     resident_block = load_resident_block;
 }
