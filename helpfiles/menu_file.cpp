@@ -52,10 +52,12 @@ void load_menu(const char* name) {
     menu_title[0] = '\0';
 
     char buffer[menu_line_limit + 2];
-    char* line = read_line(buffer, menu_line_limit, handle);
-    if (line && begins_with(line, title_tag)) {
-        strcpy(menu_title, line + title_tag_length);
+    char* line;
+    for (uint16_t first = 1;; first = 0) {
         line = read_line(buffer, menu_line_limit, handle);
+        // Only the first line can be the title.
+        if (!line || !begins_with(line, title_tag) || !first) break;
+        strcpy(menu_title, line + title_tag_length);
     }
     for (uint16_t i = 0;; ++i) {
         take_item(i, line);
