@@ -36,11 +36,11 @@ void take_item(uint16_t position, char* line) {
     while (*colon && *colon != ':') ++colon;
     if (*colon) {
         *colon = '\0';
-        store_file_name(item_names[position], line);
         // The description is expanded straight into the label; a line end
         // that it kept is its last character.
         char* end = expand_tabs(label + label_prefix_length, colon + 1, description_width);
         if (end[-1] == '\n') end[-1] = '\0';
+        store_file_name(item_names[position], line);
     }
 }
 
