@@ -84,13 +84,16 @@ uint16_t open_help_file(const char* name) {
 uint16_t dos_open_read(const char* path) {
     reader_state = {};
     dos_result r = dos_open_file(path, dos_read_access);
-    return r.carry ? 0 : r.ax;
+    if (!r.carry) reader_state.open_handle = r.ax;
+    return reader_state.open_handle;
 }
 
-char* read_line(char* buffer, uint16_t length, uint16_t handle) {
+char* read_line(char* buffer, uint16_t length) {
+    uint16_t handle = reader_state.open_handle;
     bool at_line_start = behind_line_end;
     if (unread_count != 0) dos_seek(handle, -int32_t(unread_count), dos_from_current);
-    reader_state = {};
+    unread_count = 0;
+    behind_line_end = 0;
     dos_result r = dos_read_file(handle, buffer, length);
     uint16_t n = r.ax;
     if (r.carry || n == 0) return nullptr;

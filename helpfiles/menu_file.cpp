@@ -54,7 +54,7 @@ void load_menu(const char* name) {
     char buffer[menu_line_limit + 2];
     char* line;
     for (uint16_t first = 1;; first = 0) {
-        line = read_line(buffer, menu_line_limit, handle);
+        line = read_line(buffer, menu_line_limit);
         // Only the first line can be the title.
         if (!line || !begins_with(line, title_tag) || !first) break;
         strcpy(menu_title, line + title_tag_length);
@@ -64,7 +64,7 @@ void load_menu(const char* name) {
         // Lines behind the fifth item are never read, nor any behind the
         // end of the file.
         if (i == menu_item_count - 1) break;
-        if (line) line = read_line(buffer, menu_line_limit, handle);
+        if (line) line = read_line(buffer, menu_line_limit);
     }
     screen_valid = 0;
     dos_close(handle);

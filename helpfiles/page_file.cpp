@@ -34,7 +34,7 @@ void turn_page(const char* name, int16_t step) {
     char* shown = display_lines[0];
     for (;;) {
         shown[0] = '\0';
-        char* line = read_line(buffer, page_line_limit, handle);
+        char* line = read_line(buffer, page_line_limit);
         if (!line) break;
         if (begins_with(line, page_break)) {
             if (shown != display_lines[0]) break;
@@ -50,7 +50,7 @@ void turn_page(const char* name, int16_t step) {
         int32_t* reached = &page_starts[page_number];
         // A position that DOS would not tell ends the file here: stored, it
         // would read as the end marker.
-        if (next_start == page_end_marker || !read_line(buffer, page_line_limit, handle)) {
+        if (next_start == page_end_marker || !read_line(buffer, page_line_limit)) {
             next_start = 0;
             reached[1] = 0;
             reached[2] = page_end_marker;
