@@ -131,9 +131,8 @@ uint16_t dos_close(uint16_t handle) {
 }
 
 bool begins_with(const char* line, const char* tag) {
-    while (*tag)
-        if (*line++ != *tag++) return false;
-    return true;
+    while (*tag && *tag == *line) ++tag, ++line;
+    return !*tag;
 }
 
 char* expand_tabs(char* destination, const char* source, uint16_t width) {
