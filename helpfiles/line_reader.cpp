@@ -137,14 +137,11 @@ bool begins_with(const char* line, const char* tag) {
 
 char* expand_tabs(char* destination, const char* source, uint16_t width) {
     char* at = destination;
-    for (uint16_t column = 0; *source && column < width; ++source) {
-        if (is_tab(*source)) {
-            do *at++ = ' ';
-            while (++column % tab_stop != 0 && column < width);
-        } else {
-            *at++ = *source;
-            ++column;
-        }
+    for (uint16_t column = 0; *source && column < width; ++column) {
+        // A tab stays the byte at hand until its blanks reach a stop.
+        bool tab = is_tab(*source);
+        *at++ = tab ? ' ' : *source;
+        if (!tab || (column + 1) % tab_stop == 0) ++source;
     }
     *at = '\0';
     return at;
