@@ -82,10 +82,11 @@ uint16_t open_help_file(const char* name) {
 }
 
 uint16_t dos_open_read(const char* path) {
-    reader_state = {};
+    unread_count = 0;
+    behind_line_end = 0;
     dos_result r = dos_open_file(path, dos_read_access);
-    if (!r.carry) reader_state.open_handle = r.ax;
-    return reader_state.open_handle;
+    if (r.carry) return 0;
+    return reader_state.open_handle = r.ax;
 }
 
 char* read_line(char* buffer, uint16_t length) {

@@ -14,7 +14,7 @@ struct reader_state_fields {
     // Whether the last line read ended at an LF, so that the next read knows
     // it starts behind a line end and not inside a split line; a pending
     // count cannot tell when the LF was the last byte of its read. A word,
-    // so that a read clears both in one store.
+    // so that both clear in one store.
     uint16_t behind_line_end = 0;
     // The file opened last. No two help files are ever open at once, so the
     // reader keeps the handle and the readers need not pass it each line.
@@ -26,7 +26,7 @@ inline constexpr auto& unread_count = reader_state.unread_count;
 // Opens name in the help directory; reports the failure and does not return
 // when it cannot. Never returns 0.
 uint16_t open_help_file(const char* name);
-// 0 when the open failed; resets unread_count either way, and the handle
+// 0 when the open failed; resets unread_count either way. A file opened
 // becomes the reader's file.
 uint16_t dos_open_read(const char* path);
 // From the reader's file: buffer holds length + 2 bytes; the line comes
