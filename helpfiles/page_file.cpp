@@ -76,7 +76,12 @@ void previous_page(const char* name) {
     if (has_previous_page()) turn_page(name, -1);
 }
 
-bool has_next_page() { return page_number < last_page && page_starts[page_number + 2] != page_end_marker; }
+bool has_next_page() {
+    // Where the end marker goes when the page shown is the last; page 5
+    // still names an entry of the table.
+    const int32_t& marker_entry = page_starts[page_number + 2];
+    return page_number < last_page && marker_entry != page_end_marker;
+}
 
 // Page 0 (no page shown yet) has no previous page either.
 bool has_previous_page() { return page_number > 1; }
