@@ -60,13 +60,14 @@ bool is_openable_name(const char* name) {
 }
 
 void store_file_name(char* destination, const char* name) {
-    // Forward, byte by byte: current_name may be stored onto itself.
+    // Forward, byte by byte: current_name may be stored onto itself. The
+    // field takes a thirteenth character only from a name that does not fit.
     uint16_t i = 0;
-    while ((destination[i] = name[i]) && ++i < file_name_size - 1) {
+    while ((destination[i] = name[i]) && ++i < file_name_size) {
     }
-    if (i == file_name_size - 1) {
-        if (name[i]) destination[i - 1] = cut_name_mark;
-        destination[i] = '\0';
+    if (i == file_name_size) {
+        destination[i - 2] = cut_name_mark;
+        destination[i - 1] = '\0';
     }
 }
 
