@@ -74,9 +74,11 @@ void store_file_name(char* destination, const char* name) {
 uint16_t open_help_file(const char* name) {
     // DOS would quietly shorten a long name into some other file's name, so
     // such a name is never offered to it; help_path keeps what fits of it.
-    char* at = help_path + file_slot;
-    for (const char* from = name; *from && at < help_path + help_path_size - 1;) *at++ = *from++;
-    *at = '\0';
+    // The last byte stays for the NUL, which a cut name does not bring.
+    uint16_t at = file_slot;
+    for (uint16_t i = 0; (help_path[at] = name[i]) && ++at < help_path_size - 1; ++i) {
+    }
+    help_path[help_path_size - 1] = '\0';
     uint16_t handle = is_openable_name(name) ? dos_open_read(help_path) : 0;
     if (handle == 0) report_open_failure();
     return handle;
