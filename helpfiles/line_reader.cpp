@@ -30,19 +30,19 @@ constexpr char device_names[] = "con|aux|prn|nul|com#|lpt#|clock$|";
 
 bool is_openable_name(const char* name) {
     const char* base = name;  // behind any directory or drive
-    const char* c = name;
-    for (; *c; ++c) {
-        switch (*c) {
+    uint16_t length = 0;
+    for (; name[length]; ++length) {
+        switch (name[length]) {
         case cut_name_mark:
             return false;
         case '\\':
         case '/':
         case ':':
-            base = c + 1;
+            base = name + length + 1;
         }
     }
-    if (c - name >= file_name_size) return false;
-    c = base;
+    if (length >= file_name_size) return false;
+    const char* c = base;
     for (const char* d = device_names; char want = *d; ++d) {
         char have = *c;
         if (want == '|') {
