@@ -94,11 +94,11 @@ uint16_t dos_open_read(const char* path) {
 
 char* read_line(char* buffer, uint16_t length) {
     uint16_t handle = reader_state.open_handle;
-    bool at_line_start = behind_line_end;
     if (unread_count != 0) dos_seek(handle, -int32_t(unread_count), dos_from_current);
+    dos_result r = dos_read_file(handle, buffer, length);
+    bool at_line_start = behind_line_end;
     unread_count = 0;
     behind_line_end = 0;
-    dos_result r = dos_read_file(handle, buffer, length);
     uint16_t n = r.ax;
     if (r.carry || n == 0) return nullptr;
     // A read that brings fewer bytes than asked has reached the end of the
