@@ -42,18 +42,13 @@ bool is_openable_name(const char* name) {
         }
     }
     if (length >= file_name_size) return false;
-    const char* c = base;
-    for (const char* d = device_names; char want = *d; ++d) {
-        char have = *c;
-        if (want == '|') {
-            if (!have || have == '.') return false;
-            c = base;
-        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == want) {
-            ++c;  // case folded by one bit, which leaves '$' and the digits alone
-        } else {
-            while (*++d != '|') {
-            }
-            c = base;
+    for (const char* d = device_names; *d;) {
+        // One device name against the start of base, case folded by one
+        // bit, which leaves '$' and the digits alone.
+        const char* c = base;
+        while (*d != '|' && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
+        if (*d == '|' && (!*c || *c == '.')) return false;
+        while (*d++ != '|') {
         }
     }
     return true;
