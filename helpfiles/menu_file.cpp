@@ -33,15 +33,14 @@ void take_item(uint16_t position, char* line) {
     strcpy(label, label_prefix);
     label[1] = char('1' + position);
     char* colon = line;
-    while (*colon && *colon != ':') ++colon;
-    if (*colon) {
-        *colon = '\0';
-        // The description is expanded straight into the label; a line end
-        // that it kept is its last character.
-        char* end = expand_tabs(label + label_prefix_length, colon + 1, description_width);
-        if (end[-1] == '\n') end[-1] = '\0';
-        store_file_name(item_names[position], line);
-    }
+    for (; *colon != ':'; ++colon)
+        if (!*colon) return;
+    *colon = '\0';
+    // The description is expanded straight into the label; a line end that
+    // it kept is its last character.
+    char* end = expand_tabs(label + label_prefix_length, colon + 1, description_width);
+    if (end[-1] == '\n') end[-1] = '\0';
+    store_file_name(item_names[position], line);
 }
 
 }  // namespace
