@@ -135,13 +135,13 @@ bool begins_with(const char* line, const char* tag) {
 }
 
 char* expand_tabs(char* destination, const char* source, uint16_t width) {
-    char* at = destination;
-    for (uint16_t column = 0; *source && column < width; ++column) {
+    uint16_t column = 0;
+    for (; *source && column < width; ++column) {
         // A tab stays the byte at hand until its blanks reach a stop.
         bool tab = is_tab(*source);
-        *at++ = tab ? ' ' : *source;
+        destination[column] = tab ? ' ' : *source;
         if (!tab || (column + 1) % tab_stop == 0) ++source;
     }
-    *at = '\0';
-    return at;
+    destination[column] = '\0';
+    return destination + column;
 }
