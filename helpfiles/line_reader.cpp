@@ -30,68 +30,70 @@ constexpr char device_names[] = "con|aux|prn|nul|com#|lpt#|clock$|";
 
 bool is_openable_name(const char* name) {
     const char* base = name;  // behind any directory or drive
-    const char* c = name;
-    for (; *c; ++c) {
-        switch (*c) {
+    uint16_t length = 0;
+    for (; name[length]; ++length) {
+        switch (name[length]) {
         case cut_name_mark:
             return false;
         case '\\':
         case '/':
         case ':':
-            base = c + 1;
+            base = name + length + 1;
         }
     }
-    if (c - name >= file_name_size) return false;
-    c = base;
-    for (const char* d = device_names; char want = *d; ++d) {
-        char have = *c;
-        if (want == '|') {
-            if (!have || have == '.') return false;
-            c = base;
-        } else if (want == '#' ? uint8_t(have - '1') < 9 : (have | 0x20) == want) {
-            ++c;  // case folded by one bit, which leaves '$' and the digits alone
-        } else {
-            while (*++d != '|') {
-            }
-            c = base;
+    if (length >= file_name_size) return false;
+    for (const char* d = device_names; *d;) {
+        // One device name against the start of base, case folded by one
+        // bit, which leaves '$' and the digits alone.
+        const char* c = base;
+        while (*d != '|' && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
+        if (*d == '|' && (!*c || *c == '.')) return false;
+        while (*d++ != '|') {
         }
     }
     return true;
 }
 
 void store_file_name(char* destination, const char* name) {
-    // Forward, byte by byte: current_name may be stored onto itself.
+    // Forward, byte by byte: current_name may be stored onto itself. The
+    // field takes a thirteenth character only from a name that does not fit.
     uint16_t i = 0;
-    while ((destination[i] = name[i]) && ++i < file_name_size - 1) {
+    while ((destination[i] = name[i]) && ++i < file_name_size) {
     }
-    if (i == file_name_size - 1) {
-        if (name[i]) destination[i - 1] = cut_name_mark;
-        destination[i] = '\0';
+    if (i == file_name_size) {
+        destination[i - 2] = cut_name_mark;
+        destination[i - 1] = '\0';
     }
 }
 
 uint16_t open_help_file(const char* name) {
     // DOS would quietly shorten a long name into some other file's name, so
     // such a name is never offered to it; help_path keeps what fits of it.
-    char* at = help_path + file_slot;
-    for (const char* from = name; *from && at < help_path + help_path_size - 1;) *at++ = *from++;
-    *at = '\0';
+    // The last byte stays for the NUL, which a cut name does not bring.
+    uint16_t at = file_slot;
+    for (uint16_t i = 0; (help_path[at] = name[i]) && ++at < help_path_size - 1; ++i) {
+    }
+    help_path[help_path_size - 1] = '\0';
     uint16_t handle = is_openable_name(name) ? dos_open_read(help_path) : 0;
     if (handle == 0) report_open_failure();
     return handle;
 }
 
 uint16_t dos_open_read(const char* path) {
-    reader_state = {};
+    unread_count = 0;
+    behind_line_end = 0;
     dos_result r = dos_open_file(path, dos_read_access);
-    return r.carry ? 0 : r.ax;
+    if (r.carry) return 0;
+    return reader_state.open_handle = r.ax;
 }
 
-char* read_line(char* buffer, uint16_t length, uint16_t handle) {
-    bool at_line_start = behind_line_end;
+char* read_line(char* buffer, uint16_t length) {
+    uint16_t handle = reader_state.open_handle;
     if (unread_count != 0) dos_seek(handle, -int32_t(unread_count), dos_from_current);
-    reader_state = {};
     dos_result r = dos_read_file(handle, buffer, length);
+    bool at_line_start = behind_line_end;
+    unread_count = 0;
+    behind_line_end = 0;
     uint16_t n = r.ax;
     if (r.carry || n == 0) return nullptr;
     // A read that brings fewer bytes than asked has reached the end of the
@@ -128,22 +130,18 @@ uint16_t dos_close(uint16_t handle) {
 }
 
 bool begins_with(const char* line, const char* tag) {
-    while (*tag)
-        if (*line++ != *tag++) return false;
-    return true;
+    while (*tag && *tag == *line) ++tag, ++line;
+    return !*tag;
 }
 
 char* expand_tabs(char* destination, const char* source, uint16_t width) {
-    char* at = destination;
-    for (uint16_t column = 0; *source && column < width; ++source) {
-        if (is_tab(*source)) {
-            do *at++ = ' ';
-            while (++column % tab_stop != 0 && column < width);
-        } else {
-            *at++ = *source;
-            ++column;
-        }
+    uint16_t column = 0;
+    for (; *source && column < width; ++column) {
+        // A tab stays the byte at hand until its blanks reach a stop.
+        bool tab = is_tab(*source);
+        destination[column] = tab ? ' ' : *source;
+        if (!tab || (column + 1) % tab_stop == 0) ++source;
     }
-    *at = '\0';
-    return at;
+    destination[column] = '\0';
+    return destination + column;
 }

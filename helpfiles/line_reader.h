@@ -14,8 +14,11 @@ struct reader_state_fields {
     // Whether the last line read ended at an LF, so that the next read knows
     // it starts behind a line end and not inside a split line; a pending
     // count cannot tell when the LF was the last byte of its read. A word,
-    // so that the whole state clears in one store.
+    // so that both clear in one store.
     uint16_t behind_line_end = 0;
+    // The file opened last. No two help files are ever open at once, so the
+    // reader keeps the handle and the readers need not pass it each line.
+    uint16_t open_handle = 0;
 };
 extern reader_state_fields reader_state;
 inline constexpr auto& unread_count = reader_state.unread_count;
@@ -23,11 +26,18 @@ inline constexpr auto& unread_count = reader_state.unread_count;
 // Opens name in the help directory; reports the failure and does not return
 // when it cannot. Never returns 0.
 uint16_t open_help_file(const char* name);
-// 0 when the open failed; resets unread_count either way.
+// 0 when the open failed; resets unread_count either way. A file opened
+// becomes the reader's file.
 uint16_t dos_open_read(const char* path);
-// buffer holds length + 2 bytes; the line comes back with one LF and a NUL,
-// or nullptr when no line is left.
-char* read_line(char* buffer, uint16_t length, uint16_t handle);
+// From the reader's file: buffer holds length + 2 bytes; the line comes
+// back with one LF and a NUL, or nullptr when no line is left.
+char* read_line(char* buffer, uint16_t length);
+// The same from handle, which becomes the reader's file: for the tools,
+// which hold the handle they opened.
+inline char* read_line(char* buffer, uint16_t length, uint16_t handle) {
+    reader_state.open_handle = handle;
+    return read_line(buffer, length);
+}
 uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin);
 int32_t logical_tell(uint16_t handle);
 uint16_t dos_close(uint16_t handle);

@@ -33,15 +33,14 @@ void take_item(uint16_t position, char* line) {
     strcpy(label, label_prefix);
     label[1] = char('1' + position);
     char* colon = line;
-    while (*colon && *colon != ':') ++colon;
-    if (*colon) {
-        *colon = '\0';
-        store_file_name(item_names[position], line);
-        // The description is expanded straight into the label; a line end
-        // that it kept is its last character.
-        char* end = expand_tabs(label + label_prefix_length, colon + 1, description_width);
-        if (end[-1] == '\n') end[-1] = '\0';
-    }
+    for (; *colon != ':'; ++colon)
+        if (!*colon) return;
+    *colon = '\0';
+    // The description is expanded straight into the label; a line end that
+    // it kept is its last character.
+    char* end = expand_tabs(label + label_prefix_length, colon + 1, description_width);
+    if (end[-1] == '\n') end[-1] = '\0';
+    store_file_name(item_names[position], line);
 }
 
 }  // namespace
@@ -52,17 +51,19 @@ void load_menu(const char* name) {
     menu_title[0] = '\0';
 
     char buffer[menu_line_limit + 2];
-    char* line = read_line(buffer, menu_line_limit, handle);
-    if (line && begins_with(line, title_tag)) {
+    char* line;
+    for (uint16_t first = 1;; first = 0) {
+        line = read_line(buffer, menu_line_limit);
+        // Only the first line can be the title.
+        if (!line || !begins_with(line, title_tag) || !first) break;
         strcpy(menu_title, line + title_tag_length);
-        line = read_line(buffer, menu_line_limit, handle);
     }
     for (uint16_t i = 0;; ++i) {
         take_item(i, line);
         // Lines behind the fifth item are never read, nor any behind the
         // end of the file.
         if (i == menu_item_count - 1) break;
-        if (line) line = read_line(buffer, menu_line_limit, handle);
+        if (line) line = read_line(buffer, menu_line_limit);
     }
     screen_valid = 0;
     dos_close(handle);

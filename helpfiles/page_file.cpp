@@ -17,28 +17,24 @@ static_assert(page_line_width < display_line_size);
 // The end marker of a last page 5 lands in the last entry.
 static_assert(last_page + 2 == page_start_count - 1);
 
-// Which way read_page goes; a word, which passes cheaper than a bool.
-constexpr uint16_t paging_forward = 1;
-constexpr uint16_t paging_back = 0;
-
 constexpr char page_break[] = ".pg";
 constexpr char end_line[] = ".end";
 
-// Reads one page from the given start entry of page_starts into
-// display_lines and closes the file. Paging forward honours ".end" and
-// looks one line ahead: it gives the start of the next page, or
-// page_end_marker when no line follows or DOS would not tell the position.
-// Paging back shows ".end" as text, so a page that held it reads on into
-// the next one.
-int32_t read_page(const char* name, uint16_t forward) {
+// Turns one page forward (step 1) or back (step -1): reads the page into
+// display_lines and closes the file. Forward honours ".end" and looks one
+// line ahead for the start of the page behind it; back shows ".end" as
+// text, so a page that held it reads on into the next one. The page number
+// moves only once the file is open, so a failed open leaves it.
+void turn_page(const char* name, int16_t step) {
     uint16_t handle = open_help_file(name);
-    // Forward, the page behind the one shown; back, the one before it.
-    dos_seek(handle, page_starts[forward ? page_number : page_number - 2], dos_from_start);
+    bool forward = step > 0;
+    page_number = int16_t(page_number + step);
+    dos_seek(handle, page_starts[page_number - 1], dos_from_start);
     char buffer[page_line_limit + 2];
     char* shown = display_lines[0];
     for (;;) {
         shown[0] = '\0';
-        char* line = read_line(buffer, page_line_limit, handle);
+        char* line = read_line(buffer, page_line_limit);
         if (!line) break;
         if (begins_with(line, page_break)) {
             if (shown != display_lines[0]) break;
@@ -49,17 +45,20 @@ int32_t read_page(const char* name, uint16_t forward) {
         shown += display_line_size;
         if (shown == display_lines[page_line_count - 1] + display_line_size) break;
     }
-    int32_t next_start = page_end_marker;
     if (forward) {
-        next_start = logical_tell(handle);
+        int32_t next_start = logical_tell(handle);
+        int32_t* reached = &page_starts[page_number];
         // A position that DOS would not tell ends the file here: stored, it
         // would read as the end marker.
-        if (next_start != page_end_marker && !read_line(buffer, page_line_limit, handle))
-            next_start = page_end_marker;
+        if (next_start == page_end_marker || !read_line(buffer, page_line_limit)) {
+            next_start = 0;
+            reached[1] = 0;
+            reached[2] = page_end_marker;
+        }
+        reached[0] = next_start;
     }
     screen_valid = 0;
     dos_close(handle);
-    return next_start;
 }
 
 }  // namespace
@@ -70,25 +69,19 @@ void start_page_file(const char* name) {
 }
 
 void next_page(const char* name) {
-    if (!has_next_page()) return;
-    int32_t next_start = read_page(name, paging_forward);
-    int32_t* reached = &page_starts[++page_number];
-    if (next_start != page_end_marker) {
-        reached[0] = next_start;
-    } else {
-        reached[0] = 0;
-        reached[1] = 0;
-        reached[2] = page_end_marker;
-    }
+    if (has_next_page()) turn_page(name, 1);
 }
 
 void previous_page(const char* name) {
-    if (!has_previous_page()) return;
-    read_page(name, paging_back);
-    page_number = int16_t(page_number - 1);
+    if (has_previous_page()) turn_page(name, -1);
 }
 
-bool has_next_page() { return page_number < last_page && page_starts[page_number + 2] != page_end_marker; }
+bool has_next_page() {
+    // Where the end marker goes when the page shown is the last; page 5
+    // still names an entry of the table.
+    const int32_t& marker_entry = page_starts[page_number + 2];
+    return page_number < last_page && marker_entry != page_end_marker;
+}
 
 // Page 0 (no page shown yet) has no previous page either.
 bool has_previous_page() { return page_number > 1; }
