@@ -15,6 +15,8 @@ constexpr char bottom_left_corner = char(0xC8);
 constexpr char bottom_right_corner = char(0xBC);
 constexpr char horizontal_line = char(0xCD);
 constexpr char vertical_line = char(0xBA);
+// In the order they are drawn: the left column's two, then the right's.
+constexpr char corners[] = {top_left_corner, bottom_left_corner, top_right_corner, bottom_right_corner};
 constexpr int banner_indent = 6;
 constexpr uint16_t hidden_cursor_shape = 0x2000;
 
@@ -59,10 +61,9 @@ void open_window(int top, int left, int bottom, int right) {
 }
 
 void draw_box(int top, int left, int bottom, int right) {
-    tty_at(top, left, top_left_corner);
-    tty_at(bottom, left, bottom_left_corner);
-    tty_at(top, right, top_right_corner);
-    tty_at(bottom, right, bottom_right_corner);
+    // Kept a loop: four calls with their arguments cost more than the table.
+#pragma GCC unroll 1
+    for (int i = 0; i < 4; ++i) tty_at(i & 1 ? bottom : top, i & 2 ? right : left, corners[i]);
     for (int i = 0; i < 2; ++i) draw_hline(i ? bottom : top, left + 1, right - 1);
     for (int i = 0; i < 2; ++i) draw_vline(i ? right : left, top + 1, bottom - 1);
 }
