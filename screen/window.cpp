@@ -25,14 +25,14 @@ constexpr uint16_t hidden_cursor_shape = 0x2000;
     tty_char(character);
 }
 
-// The open window's cells, row by row, into the save area or back; one
-// routine, as the two directions differ only in the copy.
-void move_window_cells(bool restore) {
+// The window's cells, row by row, into the save area while it opens and
+// back while it closes; window_open, still as it was, tells which.
+void move_window_cells() {
     uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
     uint8_t* saved = window_save;
     for (uint16_t row = window_top; row <= window_bottom; ++row, saved += row_bytes) {
         uint16_t offset = cell_offset(row, window_left);
-        if (restore)
+        if (window_open)
             copy_cells_to_screen(offset, saved, row_bytes);
         else
             copy_cells_from_screen(saved, offset, row_bytes);
@@ -53,7 +53,7 @@ void open_window(int top, int left, int bottom, int right) {
     window_left = uint16_t(left);
     window_bottom = uint16_t(bottom);
     window_right = uint16_t(right);
-    move_window_cells(false);
+    move_window_cells();
     clear_region(top, left, bottom, right);
     draw_box(top, left, bottom, right);
     put_text(bottom, left + banner_indent, product_banner);
@@ -81,7 +81,7 @@ void draw_box(int top, int left, int bottom, int right) {
 void close_window() {
     if (!window_open) return;
     set_cursor(window_top, window_left);
-    move_window_cells(true);
+    move_window_cells();
     set_cursor(window_cursor);
     window_open = 0;
 }
