@@ -9,14 +9,19 @@ uint16_t offset_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(
 
 }  // namespace
 
-// Some BIOSes lose BP in their video services.
+// Some BIOSes lose BP, SI or DI in their video services. Saved here as words:
+// declared clobbered, they cost two 32-bit saves in every caller.
 video_registers video_call(video_registers in) {
-    asm volatile("push %%bp\n\t"
+    asm volatile("push %%si\n\t"
+                 "push %%di\n\t"
+                 "push %%bp\n\t"
                  "int $0x10\n\t"
-                 "pop %%bp"
+                 "pop %%bp\n\t"
+                 "pop %%di\n\t"
+                 "pop %%si"
                  : "+a"(in.ax), "+b"(in.bx), "+c"(in.cx), "+d"(in.dx)
                  :
-                 : "si", "di", "cc", "memory");
+                 : "cc", "memory");
     return in;
 }
 
