@@ -30,18 +30,6 @@ keyboard_control = 0x61
         lcall   *%cs:\vector
         .endm
 
-# With the handler's flags pushed: puts them into the return frame in place
-# of the caller's, and drops them and the spare word. Keeps every register.
-        .macro  hand_back_flags
-        push    %bp
-        mov     %sp, %bp
-        push    %ax
-        mov     2(%bp), %ax             # BP, the flags, the spare word, IP, CS, FLAGS
-        mov     %ax, 10(%bp)
-        pop     %ax
-        pop     %bp
-        add     $4, %sp                 # IRET takes the flags from the frame
-        .endm
 
 # INT 09h. Interrupts enabled except across the EOI. The hot key is
 # acknowledged and swallowed; every other byte goes to the previous handler
@@ -114,12 +102,10 @@ timer_hook:
         mov     (%bx), %al
         pop     %ds
         pop     %bx
-        test    %al, %al
+        # Not inside DOS, nor inside a disk or video call.
+        or      %cs:RB(DISK_BUSY), %al
+        or      %cs:RB(VIDEO_BUSY), %al
         jnz     8f
-        cmpb    $0, %cs:RB(DISK_BUSY)
-        jne     8f
-        cmpb    $0, %cs:RB(VIDEO_BUSY)
-        jne     8f
         call    may_not_pop_up_here
         je      8f
         # Another interrupt still in service (a keyboard handler that has not
@@ -136,11 +122,27 @@ timer_hook:
         mov     $end_of_interrupt, %al
         out     %al, $pic_command
         pop     %ax
+# With the interrupt's return frame alone on the stack; the idle hook's way
+# in too.
+take_request:
         movb    $0, %cs:RB(POPUP_REQUESTED)
         call    pop_up
         iret
 8:      pop     %ax
 9:      iret
+
+# Called with the handler's flags pushed: puts them into the return frame in
+# place of the caller's, and drops them and the spare word on its return.
+# Keeps every register and the flags.
+hand_back_flags:
+        push    %bp
+        mov     %sp, %bp
+        push    %ax
+        mov     4(%bp), %ax             # BP, return, the flags, the spare word, IP, CS, FLAGS
+        mov     %ax, 12(%bp)
+        pop     %ax
+        pop     %bp
+        ret     $4                      # IRET takes the flags from the frame
 
 # INT 13h. Counts the disk calls in progress around the previous handler and
 # hands its flags, the carry above all, back to the caller.
@@ -150,7 +152,7 @@ disk_hook:
         call_previous RB(OLD_DISK_VECTOR)
         pushf
         decb    %cs:RB(DISK_BUSY)
-        hand_back_flags
+        call    hand_back_flags
         iret
 
 # INT 10h, counted as the disk calls are: a video BIOS that enables
@@ -162,7 +164,7 @@ video_hook:
         call_previous RB(OLD_VIDEO_VECTOR)
         pushf
         decb    %cs:RB(VIDEO_BUSY)
-        hand_back_flags
+        call    hand_back_flags
         iret
 
 # INT 28h, which DOS raises while it waits for console input; DOS functions
@@ -172,13 +174,11 @@ idle_hook:
         call_previous RB(OLD_IDLE_VECTOR)
         pushf
         cli
-        hand_back_flags
+        call    hand_back_flags
         cmpb    $0, %cs:RB(POPUP_REQUESTED)
         je      9f
         call    may_not_pop_up_here
-        je      9f
-        movb    $0, %cs:RB(POPUP_REQUESTED)
-        call    pop_up
+        jne     take_request
 9:      iret
 
 # INT 24h during a pop-up, with DOS's allowed answers in AH (DOS 3 and

@@ -232,8 +232,10 @@ TEST(DiskHook, AFailedCallsCarryReachesItsCaller) {
         t.m.disk_result_carry = carry;
         t.m.disk_result_ah = carry ? 0x80 : 0x00;
         uint16_t disk = t.foreground(small_program::disk_calls);
-        // Stopped in the program's own code, between two calls.
+        // Stopped in the program's own code, between two calls: at the top of
+        // its loop (main, behind the report block), where the counts agree.
         t.m.run_until([&] { return report_count(t.m, disk) >= 5 && t.m.reg(UC_X86_REG_CS) == disk; }, 500000);
+        ASSERT_EQ(t.m.run_to(pc_model::linear(disk, REPORT_END), 100000), stop_reason::predicate);
         uint32_t calls = report_count(t.m, disk);
         ASSERT_GE(calls, 5u);
         EXPECT_EQ(t.m.read16(disk, DISK_CARRIES), carry ? calls : 0);
