@@ -91,7 +91,7 @@ void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_t count) {
-    uint32_t si = offset, di = offset_of(destination), cx = count;
+    uint16_t si = offset, di = offset_of(destination), cx = count;
     asm volatile("pushw %%ds\n\t"
                  "mov %w3, %%ds\n\t"
                  "rep movsb\n\t"
@@ -102,7 +102,7 @@ void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_
 }
 
 void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t count) {
-    uint32_t si = offset_of(source), di = offset, cx = count;
+    uint16_t si = offset_of(source), di = offset, cx = count;
     asm volatile("pushw %%es\n\t"
                  "mov %w3, %%es\n\t"
                  "rep movsb\n\t"
