@@ -1,5 +1,5 @@
 // The platform services on a real PC: BIOS and DOS interrupts, and far
-// memory through a segment register that is saved around each access.
+// memory through DS or ES, saved around each copy, or through FS.
 #include "platform/platform.h"
 
 namespace {
@@ -80,11 +80,11 @@ void dos_close_file(uint16_t handle) {
     asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
 }
 
+// FS is this routine's alone: compiled code never uses it, and the pop-up
+// gives the interrupted program its own back.
 void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
-    asm volatile("pushw %%fs\n\t"
-                 "mov %w0, %%fs\n\t"
-                 "movb %2, %%fs:(%1)\n\t"
-                 "popw %%fs"
+    asm volatile("mov %w0, %%fs\n\t"
+                 "movb %2, %%fs:(%1)"
                  :
                  : "rm"(segment), "r"(uint32_t(offset)), "q"(value)
                  : "memory");
