@@ -11,8 +11,6 @@
 # upper half of ESP too, which the stack switch would lose.
         .globl  pop_up
 pop_up:
-        movb    $1, %cs:RB(POPUP_ACTIVE)
-        sti
         pushal
         push    %ds
         push    %es
@@ -20,6 +18,8 @@ pop_up:
         push    %gs
         push    %cs
         pop     %ds
+        movb    $1, RB(POPUP_ACTIVE)
+        sti
         # Only the 80-column text modes; any other leaves the request used up.
         # What the BIOS may lose of BP, SI and DI, popal gives back.
         mov     $get_video_mode, %ah
@@ -54,7 +54,7 @@ pop_up:
         mov     RB(INTERRUPTED_STACK) + 2, %sp
         sti
         call    leave_dos_context
-2:      movb    $0, %cs:RB(POPUP_ACTIVE)
+2:      movb    $0, RB(POPUP_ACTIVE)      # DS = CS still
         pop     %gs
         pop     %fs
         pop     %es
