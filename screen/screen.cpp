@@ -27,7 +27,7 @@ uint32_t read_cursor() {
     return uint32_t(r.cx) << 16 | r.dx;
 }
 
-void set_cursor_shape(uint16_t shape) { bios_video(0x0100, 0, shape); }
+[[gnu::noinline]] void set_cursor_shape(unsigned shape) { bios_video(0x0100, 0, shape); }
 
 void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
 

@@ -29,7 +29,7 @@ void select_video_segment();
 // The cursor of page 0 as the BIOS reports it: the position (row high, column
 // low) in the low word, the shape (start line high, end line low) in the high.
 uint32_t read_cursor();
-void set_cursor_shape(uint16_t shape);
+void set_cursor_shape(unsigned shape);
 void set_cursor(unsigned position);
 inline void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
 uint16_t read_cell();  // attribute high, character low
