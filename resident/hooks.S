@@ -113,10 +113,9 @@ timer_hook:
         mov     $read_in_service, %al
         out     %al, $pic_command
         in      $pic_command, %al
-        mov     %al, %ah
-        mov     $read_requests, %al
+        test    $~timer_irq_bit & 0xFF, %al
+        mov     $read_requests, %al     # neither MOV nor OUT touches the flags
         out     %al, $pic_command
-        test    $~timer_irq_bit & 0xFF, %ah
         jnz     8f
         # Ends the tick at the controller, so ticks and keys go on during the pop-up.
         mov     $end_of_interrupt, %al

@@ -269,6 +269,27 @@ TEST(PopUp, InAGraphicsModeNothingShowsAndTheRequestIsUsedUp) {
     EXPECT_TRUE(t.main_menu_shown());
 }
 
+TEST(PopUp, OnlyTheEightyColumnTextModesLetItStart) {
+    // Their neighbours, a graphics mode, and 83h: mode 3 as a BIOS reports
+    // it when it was set without clearing the screen.
+    struct {
+        uint8_t mode;
+        bool pops_up;
+    } cases[] = {{0x00, false}, {0x01, false}, {0x02, true},  {0x03, true},  {0x04, false},
+                 {0x06, false}, {0x07, true},  {0x13, false}, {0x82, false}, {0x83, false}};
+    for (auto c : cases) {
+        resident_pc t;
+        t.foreground(small_program::computing);
+        t.m.pc.video_mode = c.mode;
+        t.hot_key();
+        t.m.run_until([&] { return t.popup_requested(); }, 100000);
+        t.m.tick();
+        t.m.run(200000);
+        EXPECT_FALSE(t.popup_requested()) << int(c.mode);
+        EXPECT_EQ(t.pop_ups, c.pops_up ? 1u : 0u) << int(c.mode);
+    }
+}
+
 TEST(PopUp, ThePopUpUsesItsOwnDosStateAndGivesTheProgramsBack) {
     resident_pc t;
     uint16_t program = t.foreground(small_program::computing);
