@@ -31,6 +31,8 @@ uint32_t read_cursor() {
 
 void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
 
+[[gnu::noinline]] void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
+
 uint16_t read_cell() { return bios_video(0x0800, 0, 0); }
 
 void write_cell(uint16_t cell) { bios_video(uint32_t(cell >> 8) << 16 | 0x0900 | uint8_t(cell), 0, 1); }

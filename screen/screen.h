@@ -31,7 +31,7 @@ void select_video_segment();
 uint32_t read_cursor();
 void set_cursor_shape(unsigned shape);
 void set_cursor(unsigned position);
-inline void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
+void set_cursor(int row, int column);
 uint16_t read_cell();  // attribute high, character low
 void write_cell(uint16_t cell);
 void tty_char(char character);
