@@ -37,7 +37,7 @@ uint16_t read_cell() { return bios_video(0x0800, 0, 0); }
 
 void write_cell(uint16_t cell) { bios_video(uint32_t(cell >> 8) << 16 | 0x0900 | uint8_t(cell), 0, 1); }
 
-void tty_char(char character) { bios_video(0x0E00 | uint8_t(character), 0, 0); }
+[[gnu::noinline]] void tty_char(char character) { bios_video(0x0E00 | uint8_t(character), 0, 0); }
 
 void put_text_at(unsigned offset, const char* text) {
     // Stops at the last cell of the screen; nothing lands outside the buffer.
