@@ -30,7 +30,6 @@ keyboard_control = 0x61
         lcall   *%cs:\vector
         .endm
 
-
 # INT 09h. Interrupts enabled except across the EOI. The hot key is
 # acknowledged and swallowed; every other byte goes to the previous handler
 # with the registers and stack as they came.

@@ -64,14 +64,14 @@ void draw_box(int top, int left, int bottom, int right) {
     // Kept a loop: four calls with their arguments cost more than the table.
 #pragma GCC unroll 1
     for (int i = 0; i < 4; ++i) tty_at(i & 1 ? bottom : top, i & 2 ? right : left, corners[i]);
-    for (int i = 0; i < 2; ++i) draw_hline(i ? bottom : top, left + 1, right - 1);
+    for (int i = 0; i < 2; ++i) draw_hline_between(i ? bottom : top, left, right);
     for (int i = 0; i < 2; ++i) draw_vline(i ? right : left, top + 1, bottom - 1);
 }
 
-[[gnu::noinline]] void draw_hline(int row, int first, int last) {
-    if (last < first) return;
-    set_cursor(row, first);
-    for (int column = first; column <= last; ++column) tty_char(horizontal_line);
+[[gnu::noinline]] void draw_hline_between(int row, int left, int right) {
+    if (right - left < 2) return;
+    set_cursor(row, left + 1);
+    for (int column = left + 1; column < right; ++column) tty_char(horizontal_line);
 }
 
 [[gnu::noinline]] void draw_vline(int column, int first, int last) {
