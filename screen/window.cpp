@@ -63,7 +63,7 @@ void open_window(int top, int left, int bottom, int right) {
 void draw_box(int top, int left, int bottom, int right) {
     // Kept a loop: four calls with their arguments cost more than the table.
 #pragma GCC unroll 1
-    for (int i = 0; i < 4; ++i) tty_at(i & 1 ? bottom : top, i & 2 ? right : left, corners[i]);
+    for (int i = 0; i < 4; ++i) tty_at(i & 1 ? bottom : top, i < 2 ? left : right, corners[i]);
     for (int i = 0; i < 2; ++i) draw_hline_between(i ? bottom : top, left, right);
     for (int i = 0; i < 2; ++i) draw_vline(i ? right : left, top + 1, bottom - 1);
 }
