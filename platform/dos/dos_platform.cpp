@@ -31,16 +31,25 @@ uint16_t equipment_list() {
     return ax;
 }
 
+// From here on, a service number that is fixed goes into AH inside the asm:
+// two bytes, where AX as an input operand is loaded whole, in six.
 uint16_t read_key() {
-    uint16_t ax = 0x0000;
-    asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
+    uint16_t ax;
+    asm volatile("mov $0x00, %%ah\n\t"
+                 "int $0x16"
+                 : "=a"(ax)
+                 :
+                 : "cc", "memory");
     return ax;
 }
 
 bool key_waiting() {
-    uint16_t ax = 0x0100;
     bool none;
-    asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none) : : "memory");
+    asm volatile("mov $0x01, %%ah\n\t"
+                 "int $0x16"
+                 : "=@ccz"(none)
+                 :
+                 : "ax", "memory");
     return !none;
 }
 
@@ -49,17 +58,22 @@ void dos_idle() { asm volatile("int $0x28" : : : "cc", "memory"); }
 // The results are kept in plain locals until the return: a struct member as
 // an asm output leaves a frame behind.
 dos_result dos_open_file(const char* path, uint8_t access) {
-    uint16_t ax = uint16_t(0x3D00 | access);
+    uint16_t ax = access;
     bool carry;
-    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "d"(offset_of(path)) : "memory");
+    asm volatile("mov $0x3D, %%ah\n\t"
+                 "int $0x21"
+                 : "+a"(ax), "=@ccc"(carry)
+                 : "d"(offset_of(path))
+                 : "memory");
     return {ax, 0, carry};
 }
 
 dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count) {
-    uint16_t ax = 0x3F00;
+    uint16_t ax;
     bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(carry)
+    asm volatile("mov $0x3F, %%ah\n\t"
+                 "int $0x21"
+                 : "=a"(ax), "=@ccc"(carry)
                  : "b"(handle), "c"(count), "d"(offset_of(buffer))
                  : "memory");
     return {ax, 0, carry};
@@ -76,8 +90,11 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
 }
 
 void dos_close_file(uint16_t handle) {
-    uint16_t ax = 0x3E00;
-    asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
+    asm volatile("mov $0x3E, %%ah\n\t"
+                 "int $0x21"
+                 :
+                 : "b"(handle)
+                 : "ax", "cc", "memory");
 }
 
 // FS is this routine's alone: compiled code never uses it, and the pop-up
