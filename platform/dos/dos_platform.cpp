@@ -31,8 +31,9 @@ uint16_t equipment_list() {
     return ax;
 }
 
-// From here on, a service number that is fixed goes into AH inside the asm:
-// two bytes, where AX as an input operand is loaded whole, in six.
+// From here on the service number goes into AH inside the asm, and what a
+// service takes in AL into AL, byte by byte: AX as an input operand would be
+// loaded whole, in six bytes.
 uint16_t read_key() {
     uint16_t ax;
     asm volatile("mov $0x00, %%ah\n\t"
@@ -58,12 +59,13 @@ void dos_idle() { asm volatile("int $0x28" : : : "cc", "memory"); }
 // The results are kept in plain locals until the return: a struct member as
 // an asm output leaves a frame behind.
 dos_result dos_open_file(const char* path, uint8_t access) {
-    uint16_t ax = access;
+    uint16_t ax;
     bool carry;
-    asm volatile("mov $0x3D, %%ah\n\t"
+    asm volatile("mov %[access], %%al\n\t"
+                 "mov $0x3D, %%ah\n\t"
                  "int $0x21"
-                 : "+a"(ax), "=@ccc"(carry)
-                 : "d"(offset_of(path))
+                 : "=a"(ax), "=@ccc"(carry)
+                 : [access] "qi"(access), "d"(offset_of(path))
                  : "memory");
     return {ax, 0, carry};
 }
@@ -80,11 +82,13 @@ dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count) {
 }
 
 dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset) {
-    uint16_t ax = uint16_t(0x4200 | method), dx = uint16_t(offset);
+    uint16_t ax, dx = uint16_t(offset);
     bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "+d"(dx), "=@ccc"(carry)
-                 : "b"(handle), "c"(uint16_t(uint32_t(offset) >> 16))
+    asm volatile("mov %[method], %%al\n\t"
+                 "mov $0x42, %%ah\n\t"
+                 "int $0x21"
+                 : "=a"(ax), "+d"(dx), "=@ccc"(carry)
+                 : [method] "qi"(method), "b"(handle), "c"(uint16_t(uint32_t(offset) >> 16))
                  : "memory");
     return {ax, dx, carry};
 }
