@@ -63,12 +63,15 @@ keyboard_hook:
 1:      pop     %ax
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
 
-# Sets ZF when a pop-up must not start here although the hook's own tests
-# allow it. While DOS handles a critical error (its "Abort, Retry, Fail?")
-# its busy byte reads 0, yet DOS must not be entered. While installation
-# still runs, its code is the interrupted one, on our own stack segment.
-# Either way the request stays for later. Keeps every register.
+# Sets ZF when no pop-up may start here: none is requested, or the hook's own
+# tests allow one but it must not start all the same. While DOS handles a
+# critical error (its "Abort, Retry, Fail?") its busy byte reads 0, yet DOS
+# must not be entered. While installation still runs, its code is the
+# interrupted one, on our own stack segment. Either way the request stays
+# for later. Keeps every register.
 may_not_pop_up_here:
+        cmpb    $0, %cs:RB(POPUP_REQUESTED)
+        je      9f
         push    %ax
         push    %bx
         push    %ds
@@ -83,7 +86,7 @@ may_not_pop_up_here:
         pop     %ds
         pop     %bx
         pop     %ax
-        ret
+9:      ret
 
 # INT 1Ch, called by the BIOS timer interrupt before its own EOI. Interrupts
 # stay disabled from entry until the pop-up has marked itself active.
@@ -92,8 +95,6 @@ timer_hook:
         pushf
         lcall   *%cs:RB(OLD_TIMER_VECTOR)
         cli
-        cmpb    $0, %cs:RB(POPUP_REQUESTED)
-        je      9f
         push    %ax
         push    %bx
         push    %ds
@@ -127,7 +128,7 @@ take_request:
         call    pop_up
         iret
 8:      pop     %ax
-9:      iret
+        iret
 
 # Called with the handler's flags pushed: puts them into the return frame in
 # place of the caller's, and drops them and the spare word on its return.
@@ -173,11 +174,9 @@ idle_hook:
         pushf
         cli
         call    hand_back_flags
-        cmpb    $0, %cs:RB(POPUP_REQUESTED)
-        je      9f
         call    may_not_pop_up_here
         jne     take_request
-9:      iret
+        iret
 
 # INT 24h during a pop-up, with DOS's allowed answers in AH (DOS 3 and
 # later). An answer that is not allowed DOS turns into another, a "fail" into
