@@ -136,10 +136,8 @@ take_request:
 hand_back_flags:
         push    %bp
         mov     %sp, %bp
-        push    %ax
-        mov     4(%bp), %ax             # BP, return, the flags, the spare word, IP, CS, FLAGS
-        mov     %ax, 12(%bp)
-        pop     %ax
+        pushw   4(%bp)                  # BP, return, the flags, the spare word, IP, CS, FLAGS
+        popw    12(%bp)
         pop     %bp
         ret     $4                      # IRET takes the flags from the frame
 
