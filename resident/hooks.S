@@ -149,8 +149,7 @@ disk_hook:
         call_previous RB(OLD_DISK_VECTOR)
         pushf
         decb    %cs:RB(DISK_BUSY)
-        call    hand_back_flags
-        iret
+        jmp     1f                      # on as the video hook ends
 
 # INT 10h, counted as the disk calls are: a video BIOS that enables
 # interrupts (to scroll, or to wait for the retrace) must not be entered
@@ -161,7 +160,7 @@ video_hook:
         call_previous RB(OLD_VIDEO_VECTOR)
         pushf
         decb    %cs:RB(VIDEO_BUSY)
-        call    hand_back_flags
+1:      call    hand_back_flags
         iret
 
 # INT 28h, which DOS raises while it waits for console input; DOS functions
