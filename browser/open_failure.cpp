@@ -24,7 +24,7 @@ constexpr char shortened_mark[] = "...";
 // A path that would reach the frame shows the mark, then as much of its end
 // as fits.
 void put_path() {
-    uint16_t length = uint16_t(strlen(help_path));
+    size_t length = strlen(help_path);
     const char* shown = help_path;
     uint16_t offset = cell_offset(path_row, path_column);
     if (length > path_room) {

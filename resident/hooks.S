@@ -30,19 +30,6 @@ keyboard_control = 0x61
         lcall   *%cs:\vector
         .endm
 
-# With the handler's flags pushed: puts them into the return frame in place
-# of the caller's, and drops them and the spare word. Keeps every register.
-        .macro  hand_back_flags
-        push    %bp
-        mov     %sp, %bp
-        push    %ax
-        mov     2(%bp), %ax             # BP, the flags, the spare word, IP, CS, FLAGS
-        mov     %ax, 10(%bp)
-        pop     %ax
-        pop     %bp
-        add     $4, %sp                 # IRET takes the flags from the frame
-        .endm
-
 # INT 09h. Interrupts enabled except across the EOI. The hot key is
 # acknowledged and swallowed; every other byte goes to the previous handler
 # with the registers and stack as they came.
@@ -76,12 +63,15 @@ keyboard_hook:
 1:      pop     %ax
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
 
-# Sets ZF when a pop-up must not start here although the hook's own tests
-# allow it. While DOS handles a critical error (its "Abort, Retry, Fail?")
-# its busy byte reads 0, yet DOS must not be entered. While installation
-# still runs, its code is the interrupted one, on our own stack segment.
-# Either way the request stays for later. Keeps every register.
+# Sets ZF when no pop-up may start here: none is requested, or the hook's own
+# tests allow one but it must not start all the same. While DOS handles a
+# critical error (its "Abort, Retry, Fail?") its busy byte reads 0, yet DOS
+# must not be entered. While installation still runs, its code is the
+# interrupted one, on our own stack segment. Either way the request stays
+# for later. Keeps every register.
 may_not_pop_up_here:
+        cmpb    $0, %cs:RB(POPUP_REQUESTED)
+        je      9f
         push    %ax
         push    %bx
         push    %ds
@@ -96,7 +86,7 @@ may_not_pop_up_here:
         pop     %ds
         pop     %bx
         pop     %ax
-        ret
+9:      ret
 
 # INT 1Ch, called by the BIOS timer interrupt before its own EOI. Interrupts
 # stay disabled from entry until the pop-up has marked itself active.
@@ -105,8 +95,6 @@ timer_hook:
         pushf
         lcall   *%cs:RB(OLD_TIMER_VECTOR)
         cli
-        cmpb    $0, %cs:RB(POPUP_REQUESTED)
-        je      9f
         push    %ax
         push    %bx
         push    %ds
@@ -114,12 +102,10 @@ timer_hook:
         mov     (%bx), %al
         pop     %ds
         pop     %bx
-        test    %al, %al
+        # Not inside DOS, nor inside a disk or video call.
+        or      %cs:RB(DISK_BUSY), %al
+        or      %cs:RB(VIDEO_BUSY), %al
         jnz     8f
-        cmpb    $0, %cs:RB(DISK_BUSY)
-        jne     8f
-        cmpb    $0, %cs:RB(VIDEO_BUSY)
-        jne     8f
         call    may_not_pop_up_here
         je      8f
         # Another interrupt still in service (a keyboard handler that has not
@@ -127,20 +113,33 @@ timer_hook:
         mov     $read_in_service, %al
         out     %al, $pic_command
         in      $pic_command, %al
-        mov     %al, %ah
-        mov     $read_requests, %al
+        test    $~timer_irq_bit & 0xFF, %al
+        mov     $read_requests, %al     # neither MOV nor OUT touches the flags
         out     %al, $pic_command
-        test    $~timer_irq_bit & 0xFF, %ah
         jnz     8f
         # Ends the tick at the controller, so ticks and keys go on during the pop-up.
         mov     $end_of_interrupt, %al
         out     %al, $pic_command
         pop     %ax
+# With the interrupt's return frame alone on the stack; the idle hook's way
+# in too.
+take_request:
         movb    $0, %cs:RB(POPUP_REQUESTED)
         call    pop_up
         iret
 8:      pop     %ax
-9:      iret
+        iret
+
+# Called with the handler's flags pushed: puts them into the return frame in
+# place of the caller's, and drops them and the spare word on its return.
+# Keeps every register and the flags.
+hand_back_flags:
+        push    %bp
+        mov     %sp, %bp
+        pushw   4(%bp)                  # BP, return, the flags, the spare word, IP, CS, FLAGS
+        popw    12(%bp)
+        pop     %bp
+        ret     $4                      # IRET takes the flags from the frame
 
 # INT 13h. Counts the disk calls in progress around the previous handler and
 # hands its flags, the carry above all, back to the caller.
@@ -150,8 +149,7 @@ disk_hook:
         call_previous RB(OLD_DISK_VECTOR)
         pushf
         decb    %cs:RB(DISK_BUSY)
-        hand_back_flags
-        iret
+        jmp     1f                      # on as the video hook ends
 
 # INT 10h, counted as the disk calls are: a video BIOS that enables
 # interrupts (to scroll, or to wait for the retrace) must not be entered
@@ -162,7 +160,7 @@ video_hook:
         call_previous RB(OLD_VIDEO_VECTOR)
         pushf
         decb    %cs:RB(VIDEO_BUSY)
-        hand_back_flags
+1:      call    hand_back_flags
         iret
 
 # INT 28h, which DOS raises while it waits for console input; DOS functions
@@ -172,14 +170,10 @@ idle_hook:
         call_previous RB(OLD_IDLE_VECTOR)
         pushf
         cli
-        hand_back_flags
-        cmpb    $0, %cs:RB(POPUP_REQUESTED)
-        je      9f
+        call    hand_back_flags
         call    may_not_pop_up_here
-        je      9f
-        movb    $0, %cs:RB(POPUP_REQUESTED)
-        call    pop_up
-9:      iret
+        jne     take_request
+        iret
 
 # INT 24h during a pop-up, with DOS's allowed answers in AH (DOS 3 and
 # later). An answer that is not allowed DOS turns into another, a "fail" into

@@ -11,31 +11,27 @@
 # upper half of ESP too, which the stack switch would lose.
         .globl  pop_up
 pop_up:
-        movb    $1, %cs:RB(POPUP_ACTIVE)
-        sti
         pushal
         push    %ds
         push    %es
         push    %fs
         push    %gs
-        mov     %esp, %eax
-        shr     $16, %eax
-        push    %ax
-        mov     %cs, %ax
-        mov     %ax, %ds
-        mov     %ax, %es
+        push    %cs
+        pop     %ds
+        movb    $1, RB(POPUP_ACTIVE)
+        sti
         # Only the 80-column text modes; any other leaves the request used up.
+        # What the BIOS may lose of BP, SI and DI, popal gives back.
         mov     $get_video_mode, %ah
-        push    %bp
         int     $video_bios
-        pop     %bp
-        cmp     $2, %al
-        je      1f
-        cmp     $3, %al
-        je      1f
         cmp     $7, %al
+        je      1f
+        and     $~1, %al                # 2 and 3
+        cmp     $2, %al
         jne     2f
 1:      call    enter_dos_context
+        push    %cs
+        pop     %es
         cli
         mov     %ss, RB(INTERRUPTED_STACK)
         mov     %sp, RB(INTERRUPTED_STACK) + 2
@@ -49,8 +45,8 @@ pop_up:
         cld
         calll   browse_help
         push    %ds
-        mov     %cs, %ax
-        mov     %ax, %ds
+        push    %cs
+        pop     %ds
         cli
         mov     %ss, RB(RESIDENT_STACK)
         mov     %sp, RB(RESIDENT_STACK) + 2
@@ -58,21 +54,23 @@ pop_up:
         mov     RB(INTERRUPTED_STACK) + 2, %sp
         sti
         call    leave_dos_context
-2:      movb    $0, %cs:RB(POPUP_ACTIVE)
-        pop     %ax
-        shl     $16, %eax
-        mov     %sp, %ax
-        mov     %eax, %esp
+2:      movb    $0, RB(POPUP_ACTIVE)      # DS = CS still
         pop     %gs
         pop     %fs
         pop     %es
         pop     %ds
+        # The upper half of ESP from the copy that pushal made; popal skips
+        # that copy, and gives BP and EAX back.
+        mov     %sp, %bp
+        mov     12(%bp), %eax           # EDI, ESI, EBP, then ESP
+        mov     %sp, %ax
+        mov     %eax, %esp
         popal
         ret
 
 # The pop-up's own transfer area, critical-error handler and break handler
 # in place of the interrupted program's. DS = CS on the interrupted stack;
-# changes AX, BX, DX, SI, ES.
+# changes AX, BX, DX, SI, ES. Ends in install_stand_in, which follows.
 enter_dos_context:
         mov     $get_dta, %ah
         int     $dos
@@ -88,10 +86,6 @@ enter_dos_context:
         mov     $break_vector, %al
         mov     $RB(SAVED_BREAK_VECTOR), %si
         mov     $break_hook, %dx
-        call    install_stand_in
-        push    %cs
-        pop     %es
-        ret
 
 # Vector AL: the handler found goes to the segment, offset pair at SI, and
 # the vector points at CS:DX. Changes AH, BX, ES.
@@ -105,7 +99,8 @@ install_stand_in:
         ret
 
 # Gives the interrupted program its handlers and transfer area back.
-# DS = CS on the interrupted stack; changes AX, DX, SI.
+# DS = CS on the interrupted stack; changes AX, DX, SI. Ends in
+# call_dos_with_saved_address, which follows.
 leave_dos_context:
         mov     $(set_vector << 8 | critical_error_vector), %ax
         mov     $RB(SAVED_CRITICAL_ERROR_VECTOR), %si
@@ -115,8 +110,7 @@ leave_dos_context:
         call    call_dos_with_saved_address
         mov     $set_dta, %ah
         mov     $RB(SAVED_DTA), %si
-        call    call_dos_with_saved_address
-        ret
+        # into call_dos_with_saved_address, which follows
 
 # DOS function AX with DS:DX loaded from the segment, offset pair at SI;
 # DS comes back as CS. Changes DX.

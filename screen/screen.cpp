@@ -27,15 +27,17 @@ uint32_t read_cursor() {
     return uint32_t(r.cx) << 16 | r.dx;
 }
 
-void set_cursor_shape(uint16_t shape) { bios_video(0x0100, 0, shape); }
+[[gnu::noinline]] void set_cursor_shape(unsigned shape) { bios_video(0x0100, 0, shape); }
 
 void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
+
+[[gnu::noinline]] void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
 
 uint16_t read_cell() { return bios_video(0x0800, 0, 0); }
 
 void write_cell(uint16_t cell) { bios_video(uint32_t(cell >> 8) << 16 | 0x0900 | uint8_t(cell), 0, 1); }
 
-void tty_char(char character) { bios_video(0x0E00 | uint8_t(character), 0, 0); }
+[[gnu::noinline]] void tty_char(char character) { bios_video(0x0E00 | uint8_t(character), 0, 0); }
 
 void put_text_at(unsigned offset, const char* text) {
     // Stops at the last cell of the screen; nothing lands outside the buffer.

@@ -21,7 +21,11 @@ struct screen_state_fields {
 extern screen_state_fields screen_state;
 inline constexpr auto& video_segment = screen_state.video_segment;
 
+// A cell's byte offset in the text buffer: as a word for the copies, and
+// whole for the text writer, which takes it unsigned (a word would be
+// widened again at every call).
 constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * 160 + column * 2); }
+constexpr unsigned text_offset(int row, int column) { return unsigned(row * 160 + column * 2); }
 // A cell as the cursor services take it: row in the high byte, column in the low.
 constexpr unsigned screen_position(int row, int column) { return unsigned(row << 8 | column); }
 
@@ -29,15 +33,15 @@ void select_video_segment();
 // The cursor of page 0 as the BIOS reports it: the position (row high, column
 // low) in the low word, the shape (start line high, end line low) in the high.
 uint32_t read_cursor();
-void set_cursor_shape(uint16_t shape);
+void set_cursor_shape(unsigned shape);
 void set_cursor(unsigned position);
-inline void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
+void set_cursor(int row, int column);
 uint16_t read_cell();  // attribute high, character low
 void write_cell(uint16_t cell);
 void tty_char(char character);
 // Text into the character bytes from a cell's offset in the text buffer on.
 void put_text_at(unsigned offset, const char* text);
-inline void put_text(int row, int column, const char* text) { put_text_at(cell_offset(row, column), text); }
+inline void put_text(int row, int column, const char* text) { put_text_at(text_offset(row, column), text); }
 void clear_rectangle(unsigned top_left, unsigned bottom_right);
 inline void clear_region(int top, int left, int bottom, int right) {
     clear_rectangle(screen_position(top, left), screen_position(bottom, right));

@@ -15,6 +15,8 @@ constexpr char bottom_left_corner = char(0xC8);
 constexpr char bottom_right_corner = char(0xBC);
 constexpr char horizontal_line = char(0xCD);
 constexpr char vertical_line = char(0xBA);
+// In the order they are drawn: the left column's two, then the right's.
+constexpr char corners[] = {top_left_corner, bottom_left_corner, top_right_corner, bottom_right_corner};
 constexpr int banner_indent = 6;
 constexpr uint16_t hidden_cursor_shape = 0x2000;
 
@@ -23,14 +25,14 @@ constexpr uint16_t hidden_cursor_shape = 0x2000;
     tty_char(character);
 }
 
-// The open window's cells, row by row, into the save area or back; one
-// routine, as the two directions differ only in the copy.
-void move_window_cells(bool restore) {
+// The window's cells, row by row, into the save area while it opens and
+// back while it closes; window_open, still as it was, tells which.
+void move_window_cells() {
     uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
     uint8_t* saved = window_save;
     for (uint16_t row = window_top; row <= window_bottom; ++row, saved += row_bytes) {
         uint16_t offset = cell_offset(row, window_left);
-        if (restore)
+        if (window_open)
             copy_cells_to_screen(offset, saved, row_bytes);
         else
             copy_cells_from_screen(saved, offset, row_bytes);
@@ -51,7 +53,7 @@ void open_window(int top, int left, int bottom, int right) {
     window_left = uint16_t(left);
     window_bottom = uint16_t(bottom);
     window_right = uint16_t(right);
-    move_window_cells(false);
+    move_window_cells();
     clear_region(top, left, bottom, right);
     draw_box(top, left, bottom, right);
     put_text(bottom, left + banner_indent, product_banner);
@@ -59,18 +61,17 @@ void open_window(int top, int left, int bottom, int right) {
 }
 
 void draw_box(int top, int left, int bottom, int right) {
-    tty_at(top, left, top_left_corner);
-    tty_at(bottom, left, bottom_left_corner);
-    tty_at(top, right, top_right_corner);
-    tty_at(bottom, right, bottom_right_corner);
-    for (int i = 0; i < 2; ++i) draw_hline(i ? bottom : top, left + 1, right - 1);
+    // Kept a loop: four calls with their arguments cost more than the table.
+#pragma GCC unroll 1
+    for (int i = 0; i < 4; ++i) tty_at(i & 1 ? bottom : top, i < 2 ? left : right, corners[i]);
+    for (int i = 0; i < 2; ++i) draw_hline_between(i ? bottom : top, left, right);
     for (int i = 0; i < 2; ++i) draw_vline(i ? right : left, top + 1, bottom - 1);
 }
 
-[[gnu::noinline]] void draw_hline(int row, int first, int last) {
-    if (last < first) return;
-    set_cursor(row, first);
-    for (int column = first; column <= last; ++column) tty_char(horizontal_line);
+[[gnu::noinline]] void draw_hline_between(int row, int left, int right) {
+    if (right - left < 2) return;
+    set_cursor(row, left + 1);
+    for (int column = left + 1; column < right; ++column) tty_char(horizontal_line);
 }
 
 [[gnu::noinline]] void draw_vline(int column, int first, int last) {
@@ -80,7 +81,7 @@ void draw_box(int top, int left, int bottom, int right) {
 void close_window() {
     if (!window_open) return;
     set_cursor(window_top, window_left);
-    move_window_cells(true);
+    move_window_cells();
     set_cursor(window_cursor);
     window_open = 0;
 }

@@ -232,8 +232,10 @@ TEST(DiskHook, AFailedCallsCarryReachesItsCaller) {
         t.m.disk_result_carry = carry;
         t.m.disk_result_ah = carry ? 0x80 : 0x00;
         uint16_t disk = t.foreground(small_program::disk_calls);
-        // Stopped in the program's own code, between two calls.
+        // Stopped in the program's own code, between two calls: at the top of
+        // its loop (main, behind the report block), where the counts agree.
         t.m.run_until([&] { return report_count(t.m, disk) >= 5 && t.m.reg(UC_X86_REG_CS) == disk; }, 500000);
+        ASSERT_EQ(t.m.run_to(pc_model::linear(disk, REPORT_END), 100000), stop_reason::predicate);
         uint32_t calls = report_count(t.m, disk);
         ASSERT_GE(calls, 5u);
         EXPECT_EQ(t.m.read16(disk, DISK_CARRIES), carry ? calls : 0);
@@ -265,6 +267,27 @@ TEST(PopUp, InAGraphicsModeNothingShowsAndTheRequestIsUsedUp) {
     EXPECT_EQ(t.pop_ups, 0u);
     ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
     EXPECT_TRUE(t.main_menu_shown());
+}
+
+TEST(PopUp, OnlyTheEightyColumnTextModesLetItStart) {
+    // Their neighbours, a graphics mode, and 83h: mode 3 as a BIOS reports
+    // it when it was set without clearing the screen.
+    struct {
+        uint8_t mode;
+        bool pops_up;
+    } cases[] = {{0x00, false}, {0x01, false}, {0x02, true},  {0x03, true},  {0x04, false},
+                 {0x06, false}, {0x07, true},  {0x13, false}, {0x82, false}, {0x83, false}};
+    for (auto c : cases) {
+        resident_pc t;
+        t.foreground(small_program::computing);
+        t.m.pc.video_mode = c.mode;
+        t.hot_key();
+        t.m.run_until([&] { return t.popup_requested(); }, 100000);
+        t.m.tick();
+        t.m.run(200000);
+        EXPECT_FALSE(t.popup_requested()) << int(c.mode);
+        EXPECT_EQ(t.pop_ups, c.pops_up ? 1u : 0u) << int(c.mode);
+    }
 }
 
 TEST(PopUp, ThePopUpUsesItsOwnDosStateAndGivesTheProgramsBack) {
