@@ -122,4 +122,6 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
                 "%u failed file calls; resident stack used at most %u of %u bytes\n",
                 unsigned(GetParam().dos_version), wanted, started_by_idle, critical_errors, file_faults,
                 unsigned(stack_start - deepest), unsigned(stack_start - stack_bottom));
+    // The same room beyond the deepest use as the tour's test asks.
+    EXPECT_GE(stack_start - stack_bottom, stack_start - deepest + 512);
 }
