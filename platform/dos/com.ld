@@ -27,7 +27,9 @@ SECTIONS
        it overlaps nothing; the linker would refuse it at 100h, inside the
        resident code's addresses. */
     .loader 0 : AT(0x100) { *(.loader) }
-    .text RESIDENT_ORIGIN : AT(0x100 + SIZEOF(.loader)) {
+    /* Loaded where its offset within a paragraph is the one it runs at, so
+       that an aligned section is padded alike in the file and in memory. */
+    .text RESIDENT_ORIGIN : AT(ALIGN(0x100 + SIZEOF(.loader) - RESIDENT_ORIGIN, 16) + RESIDENT_ORIGIN) {
         __resident_start = .;
         *(.text .text.*)
     }
