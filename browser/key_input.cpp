@@ -9,7 +9,7 @@
     return read_key();
 }
 
-// A key that waits is taken at once, without an idle call.
+// Only the keys that wait already: no idle call.
 void flush_keys() {
-    while (key_waiting()) wait_key();
+    while (key_waiting()) read_key();
 }
