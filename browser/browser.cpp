@@ -66,6 +66,10 @@ void build_page_title(const char* label) {
 // two of them.
 [[gnu::noinline]] void keep_current_name(char* name) { strcpy(name, current_name); }
 
+// The browser's three comparisons are all of current_name: one call of
+// strcmp for them, its result passed on as it is.
+[[gnu::noinline]] int compare_current_name(const char* name) { return strcmp(current_name, name); }
+
 void reset_to_main_menu() {
     main_menu_due = 1;
     viewing_page = 0;
@@ -74,15 +78,16 @@ void reset_to_main_menu() {
     main_menu_due = 0;
 }
 
-// A menu file loads only when chosen from the main menu, the name now in
-// previous_name; a page file opens from any.
+// A menu file loads only when chosen from the main menu; a page file opens
+// from any.
 void choose_item(uint16_t item) {
     if (!item_names[item][0]) return;
+    bool at_main_menu = compare_current_name(main_menu_file) == 0;
     keep_current_name(previous_name);
     strcpy(current_name, item_names[item]);
     build_page_title(display_lines[item]);
     if (is_menu_file_name(current_name)) {
-        if (is_main_menu(previous_name)) load_menu(current_name);
+        if (at_main_menu) load_menu(current_name);
     } else {
         close_window();
         viewing_page = 1;
@@ -132,9 +137,9 @@ void draw_menu() {
         if (!*label) break;
         put_text(row, menu_item_column, label);
     }
-    if (is_main_menu(current_name))
+    if (compare_current_name(main_menu_file) == 0)
         put_text(menu_label_row, menu_label_column, main_menu_label);
-    else if (strcmp(current_name, home_name) == 0)
+    else if (compare_current_name(home_name) == 0)
         put_text(menu_label_row, menu_label_column, home_menu_label);
     // Only what fits inside the frame: cells beyond it are never restored.
     // Nothing but this screen shows the title, so it is cut for good.
