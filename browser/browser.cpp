@@ -109,7 +109,6 @@ void act_on_page_key(uint16_t code) {
     switch (code) {
     case key_page_down: next_page(current_name); break;
     case key_page_up: previous_page(current_name); break;
-    case key_none: break;
     default:
         // Every other command of the page mode has loaded its menu
         // (menu_of_command), which cleared screen_valid: the menu screen
@@ -179,6 +178,7 @@ void draw_page() {
         }
         uint16_t code = get_command_key(mode);
         if (code == key_escape) return;
+        if (code == key_none) continue;
         if (mode == page_mode)
             act_on_page_key(code);
         else
