@@ -24,10 +24,17 @@ uint16_t command_for_key(uint16_t key, uint16_t mode) {
     if (character == escape_character) return key_escape;
     if (character >= '0' && character <= '9') code = uint16_t((code & 0x0F) + digit_scan_offset);
     if (code == key_ctrl_home) return mode == page_mode ? key_none : code;
-    if (is_item_key(code) || code == key_home || code == key_left || code == key_right || code == key_page_up ||
-        code == key_page_down)
-        return code;
-    return key_none;
+    // The rest of the vocabulary, the same in both modes: a switch, which
+    // the compiler tests as one mask.
+    switch (code) {
+    case key_f1 ... key_f5:
+    case key_home:
+    case key_left:
+    case key_right:
+    case key_page_up:
+    case key_page_down: return code;
+    default: return key_none;
+    }
 }
 
 const char* menu_of_command(uint16_t code, uint16_t mode) {
