@@ -167,12 +167,12 @@ void draw_page() {
         // Whatever closes the window clears screen_valid too, so the window
         // is opened where its screen is drawn; one already open stays.
         if (!screen_valid) {
-            if (mode == page_mode) {
-                open_window(page_top, page_left, page_bottom, page_right);
-                draw_page();
-            } else {
+            if (mode == menu_mode) {
                 open_window(menu_top, menu_left, menu_bottom, menu_right);
                 draw_menu();
+            } else {
+                open_window(page_top, page_left, page_bottom, page_right);
+                draw_page();
             }
             screen_valid = 1;
         }
