@@ -53,15 +53,17 @@ void load_menu(const char* name) {
     memset(static_cast<void*>(&menu_tables), 0, offsetof(menu_tables_fields, display_lines[menu_item_count]));
 
     char buffer[menu_line_limit + 2];
-    char* line;
-    for (uint16_t first = 1;; first = 0) {
-        line = read_line(buffer, menu_line_limit);
-        // Only the first line can be the title.
-        if (!line || !begins_with(line, title_tag) || !first) break;
-        strcpy(menu_title, line + title_tag_length);
-    }
-    for (uint16_t i = 0; line; line = read_line(buffer, menu_line_limit)) {
-        take_item(i, line);
+    // Position -1 is the title's, which only the first line can take.
+    int16_t i = -1;
+    while (char* line = read_line(buffer, menu_line_limit)) {
+        if (i < 0) {
+            ++i;
+            if (begins_with(line, title_tag)) {
+                strcpy(menu_title, line + title_tag_length);
+                continue;
+            }
+        }
+        take_item(uint16_t(i), line);
         // Lines behind the fifth item are never read.
         if (++i == menu_item_count) break;
     }
