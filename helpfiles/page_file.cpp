@@ -34,14 +34,14 @@ void turn_page(const char* name, int16_t step) {
     char* shown = display_lines[0];
     for (;;) {
         shown[0] = '\0';
-        char* line = read_line(buffer, page_line_limit);
-        if (!line) break;
-        if (begins_with(line, page_break)) {
+        // A line that read_line brings is buffer itself.
+        if (!read_line(buffer, page_line_limit)) break;
+        if (begins_with(buffer, page_break)) {
             if (shown != display_lines[0]) break;
             continue;  // page breaks where a page begins make no empty page
         }
-        if (forward && begins_with(line, end_line)) break;
-        expand_tabs(shown, line, page_line_width);
+        if (forward && begins_with(buffer, end_line)) break;
+        expand_tabs(shown, buffer, page_line_width);
         shown += display_line_size;
         if (shown == display_lines[page_line_count - 1] + display_line_size) break;
     }
