@@ -52,7 +52,10 @@ void load_menu(const char* name) {
     static_assert(offsetof(menu_tables_fields, item_names) < offsetof(menu_tables_fields, display_lines));
     memset(static_cast<void*>(&menu_tables), 0, offsetof(menu_tables_fields, display_lines[menu_item_count]));
 
-    char buffer[menu_line_limit + 2];
+    // read_line's two bytes behind the line, and two more that the frame
+    // holds anyway: with the buffer a multiple of four bytes long, g++ puts
+    // it at the stack pointer, which passes it in one register move.
+    char buffer[menu_line_limit + 4];
     // Position -1 is the title's, which only the first line can take.
     int16_t i = -1;
     while (char* line = read_line(buffer, menu_line_limit)) {
