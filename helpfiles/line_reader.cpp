@@ -31,14 +31,14 @@ constexpr char device_names[] = "con|aux|prn|nul|com#|lpt#|clock$|";
 bool is_openable_name(const char* name) {
     const char* base = name;  // behind any directory or drive
     uint16_t length = 0;
-    for (; name[length]; ++length) {
-        switch (name[length]) {
+    for (const char* c = name; *c; ++length) {
+        switch (*c++) {
         case cut_name_mark:
             return false;
         case '\\':
         case '/':
         case ':':
-            base = name + length + 1;
+            base = c;
         }
     }
     if (length >= file_name_size) return false;

@@ -2,6 +2,7 @@
 // the browser draws the menu screen from.
 #include "helpfiles/menu_file.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "helpfiles/line_reader.h"
@@ -22,14 +23,11 @@ constexpr uint16_t label_prefix_length = sizeof label_prefix - 1;
 static_assert(label_prefix_length + description_width < display_line_size);
 
 // Splits an item line at its first colon into the name in front of it and
-// the label from what follows; no line leaves the position empty. A line
+// the label from what follows, into a position cleared before. A line
 // without a colon keeps its position with the label prefix alone and no
 // name, so its key does nothing.
 void take_item(uint16_t position, char* line) {
     char* label = display_lines[position];
-    item_names[position][0] = '\0';
-    label[0] = '\0';
-    if (!line) return;
     strcpy(label, label_prefix);
     label[1] = char('1' + position);
     char* colon = line;
@@ -47,24 +45,31 @@ void take_item(uint16_t position, char* line) {
 
 void load_menu(const char* name) {
     store_file_name(current_name, name);
-    uint16_t handle = open_help_file(name);
-    menu_title[0] = '\0';
+    open_help_file(name);
+    // The title, the names and the labels lie together from the start of
+    // the tables, cleared in one run; a position no line reaches stays so.
+    static_assert(offsetof(menu_tables_fields, menu_title) == 0);
+    static_assert(offsetof(menu_tables_fields, item_names) < offsetof(menu_tables_fields, display_lines));
+    memset(static_cast<void*>(&menu_tables), 0, offsetof(menu_tables_fields, display_lines[menu_item_count]));
 
-    char buffer[menu_line_limit + 2];
-    char* line;
-    for (uint16_t first = 1;; first = 0) {
-        line = read_line(buffer, menu_line_limit);
-        // Only the first line can be the title.
-        if (!line || !begins_with(line, title_tag) || !first) break;
-        strcpy(menu_title, line + title_tag_length);
-    }
-    for (uint16_t i = 0;; ++i) {
-        take_item(i, line);
-        // Lines behind the fifth item are never read, nor any behind the
-        // end of the file.
-        if (i == menu_item_count - 1) break;
-        if (line) line = read_line(buffer, menu_line_limit);
+    // read_line's two bytes behind the line, and two more that the frame
+    // holds anyway: with the buffer a multiple of four bytes long, g++ puts
+    // it at the stack pointer, which passes it in one register move.
+    char buffer[menu_line_limit + 4];
+    // Position -1 is the title's, which only the first line can take.
+    int16_t i = -1;
+    while (char* line = read_line(buffer, menu_line_limit)) {
+        if (i < 0) {
+            ++i;
+            if (begins_with(line, title_tag)) {
+                strcpy(menu_title, line + title_tag_length);
+                continue;
+            }
+        }
+        take_item(uint16_t(i), line);
+        // Lines behind the fifth item are never read.
+        if (++i == menu_item_count) break;
     }
     screen_valid = 0;
-    dos_close(handle);
+    dos_close(reader_state.open_handle);
 }

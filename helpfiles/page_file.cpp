@@ -26,27 +26,27 @@ constexpr char end_line[] = ".end";
 // text, so a page that held it reads on into the next one. The page number
 // moves only once the file is open, so a failed open leaves it.
 void turn_page(const char* name, int16_t step) {
-    uint16_t handle = open_help_file(name);
+    open_help_file(name);
     bool forward = step > 0;
     page_number = int16_t(page_number + step);
-    dos_seek(handle, page_starts[page_number - 1], dos_from_start);
+    dos_seek(reader_state.open_handle, page_starts[page_number - 1], dos_from_start);
     char buffer[page_line_limit + 2];
     char* shown = display_lines[0];
     for (;;) {
         shown[0] = '\0';
-        char* line = read_line(buffer, page_line_limit);
-        if (!line) break;
-        if (begins_with(line, page_break)) {
+        // A line that read_line brings is buffer itself.
+        if (!read_line(buffer, page_line_limit)) break;
+        if (begins_with(buffer, page_break)) {
             if (shown != display_lines[0]) break;
             continue;  // page breaks where a page begins make no empty page
         }
-        if (forward && begins_with(line, end_line)) break;
-        expand_tabs(shown, line, page_line_width);
+        if (forward && begins_with(buffer, end_line)) break;
+        expand_tabs(shown, buffer, page_line_width);
         shown += display_line_size;
         if (shown == display_lines[page_line_count - 1] + display_line_size) break;
     }
     if (forward) {
-        int32_t next_start = logical_tell(handle);
+        int32_t next_start = logical_tell(reader_state.open_handle);
         int32_t* reached = &page_starts[page_number];
         // A position that DOS would not tell ends the file here: stored, it
         // would read as the end marker.
@@ -58,7 +58,7 @@ void turn_page(const char* name, int16_t step) {
         reached[0] = next_start;
     }
     screen_valid = 0;
-    dos_close(handle);
+    dos_close(reader_state.open_handle);
 }
 
 }  // namespace

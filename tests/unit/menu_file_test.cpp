@@ -40,6 +40,8 @@ TEST_F(MenuFile, TitleItemsAndLabels) {
         {"title and nothing behind", ".title:\r\n", "\n", {}, {}},
         {"other case is an item", ".Title:Help\r\n", "", {".Title"}, {"F1  - Help"}},
         {"leading blank is an item", " .title:Help", "", {" .title"}, {"F1  - Help"}},
+        {"a second title line is an item", ".title:A\r\n.title:B\r\n", "A\n",
+         {".title"}, {"F1  - B"}},
         {"items",
          ".title:Topics\r\nintro.txt:Introduction\r\nnews.txt:Step 2: what changed\r\n:------\r\n a.txt :Blanks\n",
          "Topics\n",
