@@ -29,7 +29,7 @@ uint32_t read_cursor() {
 
 [[gnu::noinline]] void set_cursor_shape(unsigned shape) { bios_video(0x0100, 0, shape); }
 
-void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
+[[gnu::noinline]] void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
 
 [[gnu::noinline]] void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
 
