@@ -55,10 +55,10 @@ keyboard_hook:
         out     %al, $pic_command
         sti
         # During a pop-up the key is dropped: no request is left behind.
-        cmpb    $0, %cs:RB(POPUP_ACTIVE)
-        jne     2f
-        movb    $1, %cs:RB(POPUP_REQUESTED)
-2:      pop     %ax
+        mov     %cs:RB(POPUP_ACTIVE), %al
+        xor     $1, %al                 # 1 outside a pop-up, 0 during one
+        or      %al, %cs:RB(POPUP_REQUESTED)
+        pop     %ax
         iret
 1:      pop     %ax
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
