@@ -184,16 +184,15 @@ idle_hook:
         .globl  critical_error_hook
 critical_error_hook:
         sti
-        mov     $0, %al                 # ignore
         cmpb    $3, %cs:RB(DOS_MAJOR_VERSION)
-        jb      1f
+        jb      2f
         mov     $3, %al                 # fail
         test    $0x08, %ah
         jnz     1f
-        mov     $0, %al
+        mov     $1, %al                 # retry, unless ignore is allowed
         test    $0x20, %ah
-        jnz     1f
-        mov     $1, %al                 # retry
+        jz      1f
+2:      mov     $0, %al                 # ignore
 1:      iret
 
 # INT 23h during a pop-up: a Ctrl+C or Ctrl+Break seen by DOS is ignored,
