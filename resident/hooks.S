@@ -55,10 +55,10 @@ keyboard_hook:
         out     %al, $pic_command
         sti
         # During a pop-up the key is dropped: no request is left behind.
-        cmpb    $0, %cs:RB(POPUP_ACTIVE)
-        jne     2f
-        movb    $1, %cs:RB(POPUP_REQUESTED)
-2:      pop     %ax
+        mov     %cs:RB(POPUP_ACTIVE), %al
+        xor     $1, %al                 # 1 outside a pop-up, 0 during one
+        or      %al, %cs:RB(POPUP_REQUESTED)
+        pop     %ax
         iret
 1:      pop     %ax
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
@@ -184,16 +184,15 @@ idle_hook:
         .globl  critical_error_hook
 critical_error_hook:
         sti
-        mov     $0, %al                 # ignore
         cmpb    $3, %cs:RB(DOS_MAJOR_VERSION)
-        jb      1f
+        jb      2f
         mov     $3, %al                 # fail
         test    $0x08, %ah
         jnz     1f
-        mov     $0, %al
+        mov     $1, %al                 # retry, unless ignore is allowed
         test    $0x20, %ah
-        jnz     1f
-        mov     $1, %al                 # retry
+        jz      1f
+2:      mov     $0, %al                 # ignore
 1:      iret
 
 # INT 23h during a pop-up: a Ctrl+C or Ctrl+Break seen by DOS is ignored,

@@ -44,12 +44,11 @@ pop_up:
         xorl    %ebp, %ebp
         cld
         calll   browse_help
+        # Compiled code returns with SS:SP where it found them and DS as it
+        # was, CS in this program: with the data segment back on the stack,
+        # the resident stack is as installation recorded it.
         push    %ds
-        push    %cs
-        pop     %ds
         cli
-        mov     %ss, RB(RESIDENT_STACK)
-        mov     %sp, RB(RESIDENT_STACK) + 2
         mov     RB(INTERRUPTED_STACK), %ss
         mov     RB(INTERRUPTED_STACK) + 2, %sp
         sti

@@ -9,10 +9,13 @@ namespace {
 
 constexpr uint16_t mono_display_bits = 0x30;
 
-// The one call of every service: AX with BX in its high word, then DX and CX,
-// so that each caller loads three registers at most.
-uint16_t bios_video(uint32_t bx_ax, unsigned dx, unsigned cx) {
-    return video_call({uint16_t(bx_ax), uint16_t(bx_ax >> 16), uint16_t(cx), uint16_t(dx)}).ax;
+// The one call of the services: AX with BX in its high word, then DX and CX,
+// so that each caller loads three registers at most. It gives back what
+// reading the cursor returns, CX high and DX low; reading a cell, which
+// returns AX, is no caller of it.
+uint32_t bios_video(uint32_t bx_ax, unsigned dx, unsigned cx) {
+    video_registers r = video_call({uint16_t(bx_ax), uint16_t(bx_ax >> 16), uint16_t(cx), uint16_t(dx)});
+    return uint32_t(r.cx) << 16 | r.dx;
 }
 
 }  // namespace
@@ -22,18 +25,15 @@ void select_video_segment() {
                                                                                : colour_video_segment;
 }
 
-uint32_t read_cursor() {
-    video_registers r = video_call({0x0300, 0, 0, 0});
-    return uint32_t(r.cx) << 16 | r.dx;
-}
+[[gnu::noinline]] uint32_t read_cursor() { return bios_video(0x0300, 0, 0); }
 
 [[gnu::noinline]] void set_cursor_shape(unsigned shape) { bios_video(0x0100, 0, shape); }
 
-void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
+[[gnu::noinline]] void set_cursor(unsigned position) { bios_video(0x0200, position, 0); }
 
 [[gnu::noinline]] void set_cursor(int row, int column) { set_cursor(screen_position(row, column)); }
 
-uint16_t read_cell() { return bios_video(0x0800, 0, 0); }
+uint16_t read_cell() { return video_call({0x0800, 0, 0, 0}).ax; }
 
 void write_cell(uint16_t cell) { bios_video(uint32_t(cell >> 8) << 16 | 0x0900 | uint8_t(cell), 0, 1); }
 
