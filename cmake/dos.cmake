@@ -14,11 +14,8 @@ set(DOS_CXX_FLAGS
     -fno-tree-loop-distribute-patterns
     -fno-threadsafe-statics
     # Size: the whole program optimised as one, frames without BP, the stack
-    # aligned only as far as 16-bit code needs, arrays without padding; small
-    # functions called, not copied (each copy costs more than the call), and
-    # loops not unrolled by their test.
+    # aligned only as far as 16-bit code needs, arrays without padding.
     -flto -fomit-frame-pointer -mpreferred-stack-boundary=2 -malign-data=abi
-    -fno-inline-small-functions -fno-tree-ch
     -Wall -Wextra)
 
 add_library(topicpop_dos_objects OBJECT ${DOS_SOURCES})
