@@ -42,7 +42,8 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
 void dos_close_file(uint16_t handle);                                 // 3Eh
 
 // Memory outside the program's segment, by segment and offset: the text
-// buffers. Every access names its segment; nothing keeps a segment loaded.
+// buffers. Every access names its segment; no other code relies on a segment
+// register that one of them loads.
 void poke_far(uint16_t segment, uint16_t offset, uint8_t value);
 void copy_from_far(void* destination, uint16_t segment, uint16_t offset, uint16_t count);
 void copy_to_far(uint16_t segment, uint16_t offset, const void* source, uint16_t count);
