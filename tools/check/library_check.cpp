@@ -132,13 +132,24 @@ private:
         return host;
     }
 
-    void check_menu(const std::string& name, const fs::path& host) {
-        if (!checked.insert(host).second) return;
+    // A file's first look, once however many menus name it: counted, named
+    // in the findings, scanned with its reader's line limit, its bytes
+    // reported.
+    bool start_check(const std::string& name, const fs::path& host, uint16_t line_limit, std::string& shown,
+                     file_scan& scan) {
+        if (!checked.insert(host).second) return false;
         ++totals.files;
-        std::string shown = shown_name(host);
+        shown = shown_name(host);
         out.start_file(shown);
-        file_scan scan = scan_help_file(name.c_str(), menu_line_limit, bytes_of(host));
+        scan = scan_help_file(name.c_str(), line_limit, bytes_of(host));
         report_bytes(scan, shown, out);
+        return true;
+    }
+
+    void check_menu(const std::string& name, const fs::path& host) {
+        std::string shown;
+        file_scan scan;
+        if (!start_check(name, host, menu_line_limit, shown, scan)) return;
         if (!without_open_failure([&] { load_menu(name.c_str()); })) return;
         const auto& lines = scan.lines;
         int title_lines = menu_title[0] ? 1 : 0;
@@ -246,12 +257,9 @@ private:
     }
 
     void check_page(const std::string& name, const fs::path& host) {
-        if (!checked.insert(host).second) return;
-        ++totals.files;
-        std::string shown = shown_name(host);
-        out.start_file(shown);
-        file_scan scan = scan_help_file(name.c_str(), page_line_limit, bytes_of(host));
-        report_bytes(scan, shown, out);
+        std::string shown;
+        file_scan scan;
+        if (!start_check(name, host, page_line_limit, shown, scan)) return;
         for (size_t k = 0; k < scan.lines.size(); ++k)
             if (scan.lines[k].cut && !scan.lines[k].continued) report_long_page_line(scan, k, shown);
 

@@ -96,14 +96,17 @@ int main(int argc, char* argv[]) {
     start_topicpop();
 
     std::deque<const help_key*> script(parsed.begin(), parsed.end());
+    // The --keys first, in order; nullptr once they are all pressed.
+    auto next_scripted = [&]() -> const help_key* {
+        if (script.empty()) return nullptr;
+        const help_key* key = script.front();
+        script.pop_front();
+        return key;
+    };
     if (dump) {
         run_viewer_session([&](bool) -> const help_key* {
-            if (script.empty()) {
-                std::cout << screen_text();
-                return nullptr;
-            }
-            const help_key* key = script.front();
-            script.pop_front();
+            const help_key* key = next_scripted();
+            if (!key) std::cout << screen_text();
             return key;
         });
         unmount_help_folder();
@@ -114,10 +117,8 @@ int main(int argc, char* argv[]) {
         return status_no_terminal;
     }
     run_viewer_session([&](bool window_up) -> const help_key* {
-        if (script.empty()) return wait_terminal_key(window_up);
-        const help_key* key = script.front();
-        script.pop_front();
-        return key;
+        const help_key* key = next_scripted();
+        return key ? key : wait_terminal_key(window_up);
     });
     close_terminal();
     unmount_help_folder();
