@@ -24,8 +24,8 @@ inline constexpr auto& video_segment = screen_state.video_segment;
 // A cell's byte offset in the text buffer: as a word for the copies, and
 // whole for the text writer, which takes it unsigned (a word would be
 // widened again at every call).
-constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * 160 + column * 2); }
-constexpr unsigned text_offset(int row, int column) { return unsigned(row * 160 + column * 2); }
+constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * screen_column_count * 2 + column * 2); }
+constexpr unsigned text_offset(int row, int column) { return cell_offset(row, column); }
 // A cell as the cursor services take it: row in the high byte, column in the low.
 constexpr unsigned screen_position(int row, int column) { return unsigned(row << 8 | column); }
 
