@@ -25,12 +25,8 @@ std::string screen_text() {
     return all;
 }
 
-// help_path holds the second sign-on text until a run overwrites it.
-const std::string initial_help_path = help_path;
-
 int run(std::vector<std::string> args) {
     host_pc.reset();
-    std::strcpy(help_path, initial_help_path.c_str());
     std::vector<char*> argv;
     static std::vector<std::string> storage;
     storage = std::move(args);
