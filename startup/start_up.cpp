@@ -33,7 +33,9 @@ transient_code int start_up(int argument_count, char* arguments[]) {
     if (wildcard || length > longest_help_directory) {
         tty_string(usage_text);
         // Asked for, as DOS programs answer /?, the usage is no failure.
-        return strcmp(directory, usage_request) != 0;
+        bool asked = strcmp(directory, usage_request) == 0;
+        if (asked) tty_string(usage_details);
+        return !asked;
     }
     memcpy(help_path, directory, length);
     help_path[length] = '\\';
