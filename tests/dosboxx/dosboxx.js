@@ -50,7 +50,7 @@ async function runDosboxX({cputype, files, autoexec, results}) {
             }, PATIENCE_MS);
             ci.events().onStdout((text) => {
                 shown += text;
-                // Without the terminal codes (a cls leaves one before the line).
+                // Without the terminal codes that the console text may carry.
                 if (shown.replace(/\x1b\[[0-9;]*[A-Za-z]/g, "").split(/\r?\n/).includes(END_OF_RUN)) {
                     clearTimeout(timer);
                     resolve();

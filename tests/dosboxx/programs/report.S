@@ -1,7 +1,8 @@
 # Test-only, 8086 code only: appends to REPORT.BIN one record of what the
 # program before it left behind, for the harness to read once DOSBox-X is
 # done, then clears the screen, so that the next record's screen shows what
-# ran in between alone.
+# ran in between alone (the shell's CLS in the npm package's DOSBox-X now and
+# then traps when many runs share the machine).
 #
 # A record, 4026 bytes, words low byte first:
 #    0  the last program's end, as INT 21h 4Dh gives it: AL its exit status,
