@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: host unit tests, TOPICPOP.COM in the
-# CPU-emulator machine, end-to-end runs in DOSBox, the authors' tools, and
-# the release (the DOS package unpacked and run, the host install used).
+# CPU-emulator machine, end-to-end runs in DOSBox and, on older processors,
+# in DOSBox-X, the authors' tools, and the release (the DOS package unpacked
+# and run, the host install used).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 source "$top/scripts/packages.sh"
-need_packages "${build_packages[@]}" "${fuzz_packages[@]}" "${dosbox_packages[@]}" "${tool_test_packages[@]}" "${release_packages[@]}"
+need_packages "${build_packages[@]}" "${fuzz_packages[@]}" "${dosbox_packages[@]}" "${dosboxx_packages[@]}" "${tool_test_packages[@]}" "${release_packages[@]}"
+command -v npm >/dev/null || need_packages npm
+
+# DOSBox-X's npm package, installed again only when the lock file changed
+# since, so that a run without the network goes on with what is there.
+dosboxx="$top/tests/dosboxx"
+if ! cmp -s "$dosboxx/package-lock.json" "$dosboxx/node_modules/.installed-lock.json"; then
+    (cd "$dosboxx" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$dosboxx/package-lock.json" "$dosboxx/node_modules/.installed-lock.json"
+fi
 
 build="${BUILD_DIR:-$top/build}"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null

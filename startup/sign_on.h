@@ -1,7 +1,11 @@
-// The usage text and the teletype printing of start-up's texts.
+// The second sign-on text (the first is the banner's), the usage text, what
+// follows it when /? asks for it, and the teletype printing of start-up's
+// texts.
 #pragma once
 
+extern const char sign_on_text_2[];
 extern const char usage_text[];
+extern const char usage_details[];
 
 // Each character in turn through the BIOS teletype, up to the NUL.
 void tty_string(const char* text);

@@ -8,11 +8,8 @@
 #include "screen/banner.h"
 #include "startup/sign_on.h"
 #include "startup/transient.h"
-#include "startup/version.h"
 
-// help_path holds sign-on text 2 until it is printed; the help directory
-// replaces it.
-help_path_fields help_files = {.help_path = "\r\n" TOPICPOP_VERSION "\r\n\nPop up with ^? (Ctrl?).\r\n\n"};
+help_path_fields help_files;
 
 namespace {
 
@@ -25,7 +22,7 @@ transient_text const char usage_request[] = "/?";
 
 transient_code int start_up(int argument_count, char* arguments[]) {
     tty_string(sign_on_text_1);
-    tty_string(help_path);
+    tty_string(sign_on_text_2);
     // Exactly one argument, a directory: no DOS directory holds a wildcard
     // (/? asks for the usage), and a longer one would leave no room for a
     // file name behind it.
@@ -36,7 +33,9 @@ transient_code int start_up(int argument_count, char* arguments[]) {
     if (wildcard || length > longest_help_directory) {
         tty_string(usage_text);
         // Asked for, as DOS programs answer /?, the usage is no failure.
-        return strcmp(directory, usage_request) != 0;
+        bool asked = strcmp(directory, usage_request) == 0;
+        if (asked) tty_string(usage_details);
+        return !asked;
     }
     memcpy(help_path, directory, length);
     help_path[length] = '\\';

@@ -3,5 +3,6 @@
 
 // Prints the sign-on, takes the help directory from the one argument and
 // hands over to installation. Returns the exit status only when it does
-// not stay resident: after the usage text, 0 for /? and 1 otherwise.
+// not stay resident: after the usage text, 0 for /? (which gets a short
+// help behind it) and 1 otherwise.
 int start_up(int argument_count, char* arguments[]);

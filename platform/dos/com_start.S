@@ -1,11 +1,15 @@
 # Start of the .COM: DOS enters at 100h with CS = DS = ES = SS = the program
 # segment prefix and the stack at the top of the 64 KB. The loader moves
 # start-up's code and texts up to where they run, behind the memory that will
-# be kept; there start-up puts the command tail aside, moves the resident
-# image down to where it runs, over the tail and the loader, clears the
-# static data, moves the stack to its own area and runs main; its result is
-# the exit status.
+# be kept; there start-up makes sure that the processor is a 386 or later,
+# puts the command tail aside, moves the resident image down to where it
+# runs, over the tail and the loader, clears the static data, moves the stack
+# to its own area and runs main; its result is the exit status.
+#undef i386     /* the compiler's name for its target, the assembler's .arch */
         .code16
+        # Up to the processor check, code that an 8086 runs: the assembler
+        # refuses anything newer.
+        .arch   i8086
         .section .loader, "ax"
         .globl  _start
 # Runs at 100h on DOS's stack with every segment register at the program
@@ -24,9 +28,32 @@ _start:
         jmp     *%ax
 
 # The same segments, from start-up's part; moves onto the stack area and
-# does not return: main's result ends the process.
+# does not return: main's result ends the process. On a processor older than
+# the 386 it ends with exit status 1 and a line that says so, nothing moved.
         .section .transient.text, "ax"
 start_up_entry:
+        # FLAGS bits 12-15 read back set, whatever is put there, on an 8086,
+        # 8088 or 186, and clear on a 286 in real mode; a 386 keeps bits
+        # 12-14 (I/O privilege level, nested task) as they are put.
+        pushf                           # put back once the answer is in
+        pushf
+        popw    %ax
+        andw    $0x0FFF, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %cx
+        orw     $0xF000, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        popf
+        cmpw    $0xF000, %cx
+        jae     processor_too_old       # set though cleared
+        testw   $0x7000, %ax
+        jz      processor_too_old       # clear though set
+        .arch   i386
         movw    $psp_command_tail, %si
         movw    $command_tail, %di
         movw    $128 / 2, %cx
@@ -50,6 +77,28 @@ start_up_entry:
         calll   main
         movb    $0x4C, %ah
         int     $0x21
+
+        .arch   i8086
+# Prints its line through the BIOS teletype, as start-up prints every text,
+# and ends the process with exit status 1.
+processor_too_old:
+        movw    $processor_too_old_text, %si
+1:      lodsb
+        testb   %al, %al
+        jz      2f
+        movb    $0x0E, %ah
+        xorw    %bx, %bx
+        pushw   %si                     # lost by some BIOSes' video services
+        int     $0x10
+        popw    %si
+        jmp     1b
+2:      movw    $0x4C01, %ax
+        int     $0x21
+        .arch   i386
+
+        .section .transient.rodata, "a"
+processor_too_old_text:
+        .asciz  "\r\nTopicPop needs a 386 or later.\r\n"
 
 # The command tail, which the resident image covers once moved.
         .section .transient.bss, "aw", @nobits

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "helpfiles/help_path.h"
 #include "tests/machine/bios_layout.h"
@@ -63,21 +66,75 @@ TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
     }
 }
 
-// The exit status that DOS gets: 0 when /? asks for the usage, 1 for any
-// other argument that no directory can be.
+// Any other argument that no directory can be: the usage and exit status 1.
 TEST(StartUp, WildcardArgumentsGetTheUsageAndNothingIsInstalled) {
-    struct {
-        const char* tail;
-        int status;
-    } cases[] = {{" /?", 0}, {" C:\\HELP\\*.*", 1}, {" HELP?", 1}};
-    for (auto c : cases) {
-        SCOPED_TRACE(c.tail);
-        start_up s(c.tail);
+    for (const char* tail : {" C:\\HELP\\*.*", " HELP?", " /h?"}) {
+        SCOPED_TRACE(tail);
+        start_up s(tail);
         ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
-        EXPECT_EQ(s.machine.ended.status, c.status);
+        EXPECT_EQ(s.machine.ended.status, 1);
         EXPECT_FALSE(s.machine.ended.kept_resident);
         EXPECT_EQ(s.machine.teletype, s.expected_sign_on() + usage_text);
         for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
+    }
+}
+
+// /? asks for the usage, as DOS programs answer it: no failure, and a short
+// help behind it that fits one screen with the command above and the
+// prompt below.
+TEST(StartUp, SlashQuestionMarkGetsAShortHelpOnOneScreen) {
+    start_up s(" /?");
+    ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+    EXPECT_EQ(s.machine.ended.status, 0);
+    EXPECT_FALSE(s.machine.ended.kept_resident);
+    for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
+    const std::string& out = s.machine.teletype;
+    const std::string head = s.expected_sign_on() + usage_text;
+    ASSERT_EQ(out.substr(0, head.size()), head);
+    // Each line ends in CR LF or LF alone, and is short enough not to wrap.
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_LT(line.size(), 80u) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        lines.push_back(line);
+    }
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_LE(lines.size(), 23u) << out;
+    const std::string help = out.substr(head.size());
+    for (const char* said : {main_menu_file, "Ctrl+/", "F1..F5", "1..5", "PgDn", "PgUp", " Home ", "Ctrl+Home", "Left",
+                             "Right", "Esc", "AUTOEXEC.BAT"})
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+    // One example: the line after AUTOEXEC.BAT's starts TOPICPOP with a folder.
+    size_t autoexec = 0;
+    while (autoexec < lines.size() && lines[autoexec].find("AUTOEXEC.BAT") == std::string::npos) ++autoexec;
+    ASSERT_LT(autoexec + 1, lines.size());
+    EXPECT_TRUE(std::regex_match(lines[autoexec + 1], std::regex(R"( *[A-Z]:\\\S*\\TOPICPOP [A-Z]:\\\S+)")))
+        << lines[autoexec + 1];
+}
+
+// What only start-up prints stays out of the memory kept resident: none of
+// its lines is anywhere in the block once TOPICPOP is resident.
+TEST(StartUp, NoTextOnlyStartUpPrintsIsKept) {
+    std::string printed;
+    {
+        start_up help(" /?");
+        ASSERT_EQ(help.reason, stop_reason::program_ended) << help.machine.fault_text;
+        // All but the banner's line, which every window's border shows.
+        printed = help.machine.teletype.substr(2 + 50);
+    }
+    start_up s(" C:\\HELP");
+    ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+    ASSERT_TRUE(s.machine.ended.kept_resident);
+    std::string kept;
+    for (uint32_t offset = 0; offset < s.machine.ended.paragraphs_kept * 16u; ++offset)
+        kept += char(s.machine.read8(s.psp, uint16_t(offset)));
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line, '\n');) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        EXPECT_EQ(kept.find(line), std::string::npos) << "kept: " << line;
     }
 }
 

@@ -25,12 +25,8 @@ std::string screen_text() {
     return all;
 }
 
-// help_path holds the second sign-on text until a run overwrites it.
-const std::string initial_help_path = help_path;
-
 int run(std::vector<std::string> args) {
     host_pc.reset();
-    std::strcpy(help_path, initial_help_path.c_str());
     std::vector<char*> argv;
     static std::vector<std::string> storage;
     storage = std::move(args);
@@ -75,15 +71,18 @@ TEST(StartUp, DirectoryLongerThan72IsRefused) {
 }
 
 // No DOS directory holds a wildcard: such an argument gets the usage, and
-// /? asks for it, so it is no failure.
+// /? asks for it, so it is no failure; the short help that /? gets behind
+// the usage the machine tier reads.
 TEST(StartUp, WildcardArgumentsGetTheUsage) {
     struct {
         const char* argument;
         int status;
     } cases[] = {{"/?", 0}, {"/h?", 1}, {"C:\\HELP\\*.*", 1}, {"?", 1}, {"A*", 1}};
+    const std::string usage = std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP <help_path>";
     for (auto c : cases) {
         EXPECT_EQ(run({"TOPICPOP", c.argument}), c.status) << c.argument;
-        EXPECT_EQ(screen_text(), std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP <help_path>") << c.argument;
+        std::string screen = screen_text();
+        EXPECT_EQ(c.status ? screen : screen.substr(0, usage.size()), usage) << c.argument;
         EXPECT_FALSE(host_pc.kept_resident) << c.argument;
     }
 }
