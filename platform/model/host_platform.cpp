@@ -12,7 +12,7 @@ namespace {
 bool in_text_buffer(uint32_t address) {
     auto inside = [&](uint16_t segment) {
         uint32_t start = pc_model::linear(segment, 0);
-        return address >= start && address < start + screen_rows * screen_columns * 2;
+        return address >= start && address < start + text_page_count * text_page_bytes;
     };
     return inside(colour_text_segment) || inside(mono_text_segment);
 }
