@@ -7,7 +7,7 @@ screen_state_fields screen_state;
 
 namespace {
 
-constexpr uint16_t mono_display_bits = 0x30;
+constexpr uint8_t mono_text_mode = 7;
 
 // The one call of the services: AX with BX in its high word, then DX and CX,
 // so that each caller loads three registers at most. It gives back what
@@ -21,8 +21,7 @@ uint32_t bios_video(uint32_t bx_ax, unsigned dx, unsigned cx) {
 }  // namespace
 
 void select_video_segment() {
-    video_segment = (equipment_list() & mono_display_bits) == mono_display_bits ? mono_video_segment
-                                                                               : colour_video_segment;
+    video_segment = video_mode() == mono_text_mode ? mono_video_segment : colour_video_segment;
 }
 
 [[gnu::noinline]] uint32_t read_cursor() { return bios_video(0x0300, 0, 0); }

@@ -29,10 +29,11 @@ video_registers video_call(video_registers in) {
     return {r.ax, r.bx, r.cx, r.dx};
 }
 
-uint16_t equipment_list() {
+uint8_t video_mode() {
     pc_registers r;
-    host_pc.equipment_service(r);
-    return r.ax;
+    r.ax = 0x0F00;
+    host_pc.video_service(r);
+    return r.al();
 }
 
 uint16_t read_key() {

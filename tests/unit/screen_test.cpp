@@ -31,15 +31,35 @@ protected:
 
 }  // namespace
 
-TEST_F(ScreenTest, EquipmentBitsChooseTheTextBuffer) {
-    struct {
-        uint16_t equipment;
-        uint16_t segment;
-    } cases[] = {{0x0030, 0xB000}, {0x0020, 0xB800}, {0x0010, 0xB800}, {0x0000, 0xB800}, {0xFFFF, 0xB000}};
-    for (auto c : cases) {
-        host_pc.equipment = c.equipment;
+namespace {
+
+// The text screens a pop-up may find, each with the buffer the BIOS shows.
+struct text_screen {
+    const char* what;
+    uint16_t equipment;
+    uint8_t mode;
+    uint16_t segment;
+};
+const text_screen text_screens[] = {
+    {"colour, mode 3", 0x0021, 3, 0xB800},
+    {"colour, mode 2", 0x0021, 2, 0xB800},
+    {"colour, mode 7 set through the BIOS", 0x0021, 7, 0xB000},
+    {"monochrome, mode 7", 0x0031, 7, 0xB000},
+};
+
+void show(const text_screen& screen) {
+    host_pc.equipment = screen.equipment;
+    host_pc.video_mode = screen.mode;
+}
+
+}  // namespace
+
+TEST_F(ScreenTest, TheVideoModeChoosesTheTextBuffer) {
+    for (auto screen : text_screens) {
+        show(screen);
         select_video_segment();
-        EXPECT_EQ(video_segment, c.segment) << std::hex << c.equipment;
+        EXPECT_EQ(video_segment, screen.segment) << screen.what;
+        EXPECT_EQ(host_pc.text_segment(), screen.segment) << screen.what;
     }
 }
 
@@ -154,19 +174,27 @@ TEST_F(ScreenTest, FrameIsDrawnCornersFirstThenLines) {
 }
 
 TEST_F(ScreenTest, CloseRestoresEveryCellAndTheCursor) {
-    std::array<uint8_t, 4000> before{};
-    for (size_t i = 0; i < before.size(); ++i) before[i] = host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i));
-    host_pc.cursor_position = 0x1204;
-    uint16_t cursor = host_pc.cursor_position;
-    open_window(1, 2, 14, 78);
-    put_text(5, 5, "inside");
-    open_window(8, 11, 14, 69);  // ignored: the first window stays
-    EXPECT_EQ(window_top, 1);
-    close_window();
-    for (size_t i = 0; i < before.size(); ++i)
-        ASSERT_EQ(host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i)), before[i]) << i;
-    EXPECT_EQ(host_pc.cursor_position, cursor);
-    EXPECT_EQ(window_open, 0);
+    for (auto screen : text_screens) {
+        SCOPED_TRACE(screen.what);
+        SetUp();
+        show(screen);
+        fill_pattern();
+        select_video_segment();
+        std::array<uint8_t, 4000> before{};
+        for (size_t i = 0; i < before.size(); ++i) before[i] = host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i));
+        host_pc.cursor_position = 0x1204;
+        uint16_t cursor = host_pc.cursor_position;
+        open_window(1, 2, 14, 78);
+        EXPECT_EQ(host_pc.row_text(14, 8, 57), product_banner);  // the BIOS's frame and the text on one screen
+        put_text(5, 5, "inside");
+        open_window(8, 11, 14, 69);  // ignored: the first window stays
+        EXPECT_EQ(window_top, 1);
+        close_window();
+        for (size_t i = 0; i < before.size(); ++i)
+            ASSERT_EQ(host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i)), before[i]) << i;
+        EXPECT_EQ(host_pc.cursor_position, cursor);
+        EXPECT_EQ(window_open, 0);
+    }
     uint32_t writes = host_pc.screen_writes;
     host_pc.cursor_position = 0x0101;
     close_window();  // no window: nothing happens
