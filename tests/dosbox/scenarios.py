@@ -424,9 +424,22 @@ SCENARIOS = [
         key("Escape"),
         snap("after", Same("text")),
     ]),
-    # SCREENS.COM's screen, in mode 7 on a colour VGA and in 50 rows: the
-    # window shows; after Esc, and after the program's own check of every
-    # cell and its cursor, all as before.
+    # SCREENS.COM's screen, in three places: the hot key is refused on page 1,
+    # and mode 7 on a colour VGA and 50 rows show the window; after Esc, and
+    # after the program's own check of every cell and its cursor, all as before.
+    Scenario("display_page_1", setup=["SCREENS P"], steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("refused", Same("before")),
+        key("Escape"),  # the program's, which passes it over
+        snap("still refused", Same("before")),
+        typed("q"),
+        snap("text", Rows(["SCREENS: screen kept", "C:\\>"], cursor=(1, 4))),
+        key(HOT_KEY),
+        snap("menu", Menu("main", below="text")),
+        key("Escape"),
+        snap("after", Same("text")),
+    ]),
     *[Scenario(name, setup=[f"SCREENS {letter}"], steps=[
         snap("before"),
         key(HOT_KEY),
