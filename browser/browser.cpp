@@ -159,7 +159,7 @@ void draw_page() {
 // registers across the jump back.
 [[gnu::noinline]] void run_passes() {
     flush_keys();
-    screen_valid = 0;
+    screen_valid = false;
     // The mode is looked at afresh before every pass, and held through it:
     // the loads of the command keys leave it alone.
     for (;;) {
@@ -174,7 +174,7 @@ void draw_page() {
                 open_window(page_top, page_left, page_bottom, page_right);
                 draw_page();
             }
-            screen_valid = 1;
+            screen_valid = true;
         }
         uint16_t code = get_command_key(mode);
         if (code == key_escape) return;

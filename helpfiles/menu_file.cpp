@@ -70,6 +70,6 @@ void load_menu(const char* name) {
         // Lines behind the fifth item are never read.
         if (++i == menu_item_count) break;
     }
-    screen_valid = 0;
+    screen_valid = false;
     dos_close(reader_state.open_handle);
 }

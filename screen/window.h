@@ -10,7 +10,7 @@ constexpr uint16_t window_save_bytes = 14 * 77 * 2;
 // The open window: one object, so that the host tests start again from the load state in one
 // assignment; the names below are its fields.
 struct window_state_fields {
-    uint16_t window_open = 0;
+    bool window_open = false;
     uint16_t window_top = 0, window_left = 0, window_bottom = 0, window_right = 0;
     uint16_t window_cursor = 0;  // row high, column low
     uint8_t window_save[window_save_bytes] = {};
