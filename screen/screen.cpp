@@ -18,12 +18,11 @@ constexpr uint8_t cursor_shape_service = 0x01, set_cursor_service = 0x02, read_c
 constexpr uint16_t high_low(uint8_t high, uint8_t low) { return uint16_t(high << 8 | low); }
 constexpr uint32_t bx_ax(uint16_t bh_bl, uint16_t ah_al) { return uint32_t(bh_bl) << 16 | ah_al; }
 
-// The one call of the services, in three arguments so that every caller
-// loads three registers at most. They come in the order the compiler
-// passes them, EAX, EDX, ECX, so that none moves on the way; bios_video
-// below gives them in register order. It returns what reading the cursor
-// returns, CX high and DX low; reading a cell, which returns AX, is no
-// caller of it.
+// The one call of the services. Three arguments, so that no caller loads
+// more than three registers, taken in the order the compiler passes them
+// (EAX, EDX, ECX), so that none moves on the way; bios_video gives them in
+// register order. It returns CX high and DX low, as reading the cursor gives
+// them; reading a cell, which needs AX back, calls the platform itself.
 [[gnu::noinline]] uint32_t video_service(uint32_t bx_ax, unsigned dx, unsigned cx) {
     video_registers r = video_call({uint16_t(bx_ax), uint16_t(bx_ax >> 16), uint16_t(cx), uint16_t(dx)});
     return uint32_t(r.cx) << 16 | r.dx;

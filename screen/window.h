@@ -28,8 +28,8 @@ inline constexpr auto& window_save = window_state.window_save;
 // area is refused and nothing changes.
 void open_window(int top, int left, int bottom, int right);
 void close_window();
-// The double line on a row strictly between two columns: the frame passes
-// the columns of its corners, which it holds already.
+// The double line on a row from column left + 1 to column right - 1: the
+// frame passes its corners' columns as it has them.
 void draw_hline_between(int row, int left, int right);
 inline void draw_hline(int row, int first, int last) { draw_hline_between(row, first - 1, last + 1); }
 void draw_vline(int column, int first, int last);
