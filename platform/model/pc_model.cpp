@@ -107,7 +107,6 @@ void pc_model::scroll(int top, int left, int bottom, int right, int lines, uint8
 }
 
 void pc_model::teletype(uint8_t character) {
-    teletype_log.push_back({character, cursor_position});
     int row = cursor_row(), column = cursor_column();
     switch (character) {
     case 0x07: return;  // the bell shows nothing

@@ -104,12 +104,6 @@ struct pc_state {
     uint32_t idle_interrupts = 0;
     std::array<uint32_t, 256> dos_calls{};  // by AH
     uint32_t key_reads_on_empty = 0;
-    // Every teletype call in order: the character and the cursor it went to.
-    struct teletype_record {
-        uint8_t character;
-        uint16_t position;
-    };
-    std::vector<teletype_record> teletype_log;
 
     // Called for each idle interrupt (after counting), so a test can type
     // the next key of a script. When it is unset and the key buffer stays

@@ -155,22 +155,25 @@ TEST_F(ScreenTest, WindowFrameBannerAndAttribute) {
     }
 }
 
-TEST_F(ScreenTest, FrameIsDrawnCornersFirstThenLines) {
-    open_window(8, 11, 14, 69);
-    const auto& log = host_pc.teletype_log;
-    ASSERT_EQ(log.size(), 4u + 2 * 57 + 2 * 5);
-    std::string corners;
-    for (int i = 0; i < 4; ++i) corners += char(log[i].character);
-    EXPECT_EQ(corners, "\xC9\xC8\xBB\xBC");
-    EXPECT_EQ(log[0].position, 0x080B);
-    EXPECT_EQ(log[1].position, 0x0E0B);
-    EXPECT_EQ(log[2].position, 0x0845);
-    EXPECT_EQ(log[3].position, 0x0E45);
-    EXPECT_EQ(log[4].position, 0x080C);              // top line, left to right
-    EXPECT_EQ(log[4 + 57].position, 0x0E0C);         // then the bottom line
-    EXPECT_EQ(log[4 + 114].position, 0x090B);        // then the left column, downwards
-    EXPECT_EQ(log[4 + 114 + 5].position, 0x0945);    // then the right one
-    EXPECT_EQ(log.back().position, 0x0D45);
+TEST_F(ScreenTest, TheFrameDrawsItsCellsAndNoOther) {
+    for (auto w : system_windows) {
+        SetUp();
+        draw_box(w.top, w.left, w.bottom, w.right);
+        for (int r = 0; r < screen_rows; ++r)
+            for (int c = 0; c < screen_columns; ++c) {
+                bool across = (r == w.top || r == w.bottom) && c >= w.left && c <= w.right;
+                bool down = (c == w.left || c == w.right) && r >= w.top && r <= w.bottom;
+                uint8_t expected = uint8_t('A' + (r * 7 + c) % 58);
+                if (across && down)
+                    expected = r == w.top ? (c == w.left ? 0xC9 : 0xBB) : (c == w.left ? 0xC8 : 0xBC);
+                else if (across)
+                    expected = 0xCD;
+                else if (down)
+                    expected = 0xBA;
+                ASSERT_EQ(host_pc.char_at(r, c), expected) << r << ", " << c;
+                ASSERT_EQ(host_pc.attr_at(r, c), 0x10 + (r + c) % 0xE0) << r << ", " << c;  // each keeps its own
+            }
+    }
 }
 
 TEST_F(ScreenTest, CloseRestoresEveryCellAndTheCursor) {
