@@ -91,7 +91,7 @@ struct pc_state {
     uint8_t active_page = 0;       // the display page shown; kept in the BIOS data too
     // The cursors of the pages not shown; the shown page's entry is stale
     // until another page is selected.
-    std::array<uint16_t, 8> page_cursors{};
+    std::array<uint16_t, text_page_count> page_cursors{};
 
     // Keyboard BIOS state.
     std::deque<uint16_t> key_buffer;
