@@ -155,11 +155,12 @@ void draw_page() {
         put_text(page_text_row + i, page_text_column, display_lines[i]);
 }
 
-// Apart from the recovery point's function, whose locals cannot stay in
-// registers across the jump back.
+// A function of its own: in browse_help, which holds the recovery point,
+// every local would have to live in memory to survive the jump back; here
+// the loop keeps its own in registers.
 [[gnu::noinline]] void run_passes() {
     flush_keys();
-    screen_valid = 0;
+    screen_valid = false;
     // The mode is looked at afresh before every pass, and held through it:
     // the loads of the command keys leave it alone.
     for (;;) {
@@ -174,7 +175,7 @@ void draw_page() {
                 open_window(page_top, page_left, page_bottom, page_right);
                 draw_page();
             }
-            screen_valid = 1;
+            screen_valid = true;
         }
         uint16_t code = get_command_key(mode);
         if (code == key_escape) return;
@@ -192,8 +193,13 @@ void browse_help() {
     hide_cursor();
     select_video_segment();
     bool came_back = __builtin_setjmp(recovery_point) != 0;
-    // Back from the main menu's own failure, the key that dismissed the box
-    // ends the pop-up.
+    // came_back main_menu_due
+    //   no        no          the last pop-up's screen, from memory
+    //   no        yes         the first pop-up, or mainhelp.mnu failed in the
+    //                         last one: the reset, then the passes
+    //   yes       no          another file failed: the reset, then the passes
+    //   yes       yes         mainhelp.mnu itself failed: the key that
+    //                         dismissed the box ends the pop-up
     if (!(came_back && main_menu_due)) {
         if (came_back || main_menu_due) reset_to_main_menu();
         run_passes();

@@ -10,11 +10,14 @@ constexpr uint16_t page_title_size = 55;  // 54 characters and a NUL
 // assignment; the names below are its fields.
 struct browser_state_fields {
     char page_title[page_title_size] = {};
+    // 0 or 1, the command keys' mode. A word: bool measured 2 bytes larger
+    // (g++ 12, -Oz -flto).
     uint16_t viewing_page = 0;
     // 1 until the first pop-up has loaded the main menu, and from the start
     // of every reset to the main menu until mainhelp.mnu has loaded: a
     // failure that comes back then was mainhelp.mnu itself, another reset
-    // would only fail again, and the next pop-up tries it.
+    // would only fail again, and the next pop-up tries it. A word: bool
+    // measured 1 byte larger (g++ 12, -Oz -flto).
     uint16_t main_menu_due = 1;
 };
 extern browser_state_fields browser_state;

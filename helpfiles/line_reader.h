@@ -14,7 +14,8 @@ struct reader_state_fields {
     // Whether the last line read ended at an LF, so that the next read knows
     // it starts behind a line end and not inside a split line; a pending
     // count cannot tell when the LF was the last byte of its read. A word,
-    // so that both clear in one store.
+    // so that both clear in one store: bool measured 7 bytes larger (g++ 12,
+    // -Oz -flto).
     uint16_t behind_line_end = 0;
     // The file opened last. No two help files are ever open at once, so the
     // reader keeps the handle and the readers need not pass it each line.

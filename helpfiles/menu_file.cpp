@@ -55,6 +55,8 @@ void load_menu(const char* name) {
     // read_line's two bytes behind the line, and two more that the frame
     // holds anyway: with the buffer a multiple of four bytes long, g++ puts
     // it at the stack pointer, which passes it in one register move.
+    // size: -3 bytes (g++ 12, -Oz -flto); machine.SizeTricks fails once the
+    // buffer lies elsewhere.
     char buffer[menu_line_limit + 4];
     // Position -1 is the title's, which only the first line can take.
     int16_t i = -1;
@@ -70,6 +72,6 @@ void load_menu(const char* name) {
         // Lines behind the fifth item are never read.
         if (++i == menu_item_count) break;
     }
-    screen_valid = 0;
+    screen_valid = false;
     dos_close(reader_state.open_handle);
 }

@@ -19,8 +19,8 @@ struct menu_tables_fields {
     file_name item_names[menu_item_count] = {};
     char display_lines[display_line_count][display_line_size] = {};
     file_name current_name = {};
-    // 0 when the tables changed and the window must be drawn again.
-    uint16_t screen_valid = 0;
+    // False when the tables changed and the window must be drawn again.
+    bool screen_valid = false;
 };
 extern menu_tables_fields menu_tables;
 inline constexpr auto& menu_title = menu_tables.menu_title;

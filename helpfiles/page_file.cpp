@@ -57,7 +57,7 @@ void turn_page(const char* name, int16_t step) {
         }
         reached[0] = next_start;
     }
-    screen_valid = 0;
+    screen_valid = false;
     dos_close(reader_state.open_handle);
 }
 

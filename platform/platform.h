@@ -15,8 +15,8 @@ struct video_registers {
 };
 video_registers video_call(video_registers in);
 
-// INT 11h: the equipment list word.
-uint16_t equipment_list();
+// INT 10h 0Fh: the video mode, which tells the text buffer shown.
+uint8_t video_mode();
 
 // INT 16h: 00h takes the next key word (scan code high, character low),
 // 01h tells whether one waits without taking it.

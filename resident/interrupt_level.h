@@ -17,7 +17,7 @@ set_dta = 0x1A                  /* DS:DX = transfer address */
 keep_process = 0x31             /* AL = exit status, DX = paragraphs */
 
 video_bios = 0x10
-get_video_mode = 0x0F           /* AL = mode */
+get_video_mode = 0x0F           /* AL = mode, BH = the display page shown */
 keyboard_bios = 0x16
 get_shift_state = 0x02          /* AL = the shift state byte */
 

@@ -20,10 +20,14 @@ pop_up:
         pop     %ds
         movb    $1, RB(POPUP_ACTIVE)
         sti
-        # Only the 80-column text modes; any other leaves the request used up.
+        # Only display page 0 of the 80-column text modes; anything else
+        # leaves the request used up. The window lives on page 0: showing it
+        # on another page costs 3 kept paragraphs more.
         # What the BIOS may lose of BP, SI and DI, popal gives back.
         mov     $get_video_mode, %ah
         int     $video_bios
+        test    %bh, %bh                # the page shown
+        jnz     2f
         cmp     $7, %al
         je      1f
         and     $~1, %al                # 2 and 3

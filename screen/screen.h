@@ -21,11 +21,8 @@ struct screen_state_fields {
 extern screen_state_fields screen_state;
 inline constexpr auto& video_segment = screen_state.video_segment;
 
-// A cell's byte offset in the text buffer: as a word for the copies, and
-// whole for the text writer, which takes it unsigned (a word would be
-// widened again at every call).
+// A cell's byte offset in the text buffer.
 constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * screen_column_count * 2 + column * 2); }
-constexpr unsigned text_offset(int row, int column) { return cell_offset(row, column); }
 // A cell as the cursor services take it: row in the high byte, column in the low.
 constexpr unsigned screen_position(int row, int column) { return unsigned(row << 8 | column); }
 
@@ -41,7 +38,7 @@ void write_cell(uint16_t cell);
 void tty_char(char character);
 // Text into the character bytes from a cell's offset in the text buffer on.
 void put_text_at(unsigned offset, const char* text);
-inline void put_text(int row, int column, const char* text) { put_text_at(text_offset(row, column), text); }
+inline void put_text(int row, int column, const char* text) { put_text_at(cell_offset(row, column), text); }
 void clear_rectangle(unsigned top_left, unsigned bottom_right);
 inline void clear_region(int top, int left, int bottom, int right) {
     clear_rectangle(screen_position(top, left), screen_position(bottom, right));

@@ -57,7 +57,7 @@ void open_window(int top, int left, int bottom, int right) {
     clear_region(top, left, bottom, right);
     draw_box(top, left, bottom, right);
     put_text(bottom, left + banner_indent, product_banner);
-    window_open = 1;
+    window_open = true;
 }
 
 void draw_box(int top, int left, int bottom, int right) {
@@ -83,7 +83,7 @@ void close_window() {
     set_cursor(window_top, window_left);
     move_window_cells();
     set_cursor(window_cursor);
-    window_open = 0;
+    window_open = false;
 }
 
 void hide_cursor() {

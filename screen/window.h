@@ -10,7 +10,7 @@ constexpr uint16_t window_save_bytes = 14 * 77 * 2;
 // The open window: one object, so that the host tests start again from the load state in one
 // assignment; the names below are its fields.
 struct window_state_fields {
-    uint16_t window_open = 0;
+    bool window_open = false;
     uint16_t window_top = 0, window_left = 0, window_bottom = 0, window_right = 0;
     uint16_t window_cursor = 0;  // row high, column low
     uint8_t window_save[window_save_bytes] = {};
@@ -28,8 +28,8 @@ inline constexpr auto& window_save = window_state.window_save;
 // area is refused and nothing changes.
 void open_window(int top, int left, int bottom, int right);
 void close_window();
-// The double line on a row strictly between two columns: the frame passes
-// the columns of its corners, which it holds already.
+// The double line on a row from column left + 1 to column right - 1: the
+// frame passes its corners' columns as it has them.
 void draw_hline_between(int row, int left, int right);
 inline void draw_hline(int row, int first, int last) { draw_hline_between(row, first - 1, last + 1); }
 void draw_vline(int column, int first, int last);

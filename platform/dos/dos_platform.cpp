@@ -25,10 +25,18 @@ video_registers video_call(video_registers in) {
     return in;
 }
 
-uint16_t equipment_list() {
-    uint16_t ax;
-    asm volatile("int $0x11" : "=a"(ax) : : "cc");
-    return ax;
+// As in video_call, BP, SI and DI are kept from the BIOS; BH, the page
+// shown, is no caller's.
+uint8_t video_mode() {
+    uint8_t al;
+    asm volatile("push %%bp\n\t"
+                 "mov $0x0F, %%ah\n\t"
+                 "int $0x10\n\t"
+                 "pop %%bp"
+                 : "=a"(al)
+                 :
+                 : "bx", "si", "di", "cc");
+    return al;
 }
 
 // From here on the service number goes into AH inside the asm, and what a

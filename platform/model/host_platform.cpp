@@ -12,7 +12,7 @@ namespace {
 bool in_text_buffer(uint32_t address) {
     auto inside = [&](uint16_t segment) {
         uint32_t start = pc_model::linear(segment, 0);
-        return address >= start && address < start + screen_rows * screen_columns * 2;
+        return address >= start && address < start + text_page_count * text_page_bytes;
     };
     return inside(colour_text_segment) || inside(mono_text_segment);
 }
@@ -29,10 +29,11 @@ video_registers video_call(video_registers in) {
     return {r.ax, r.bx, r.cx, r.dx};
 }
 
-uint16_t equipment_list() {
+uint8_t video_mode() {
     pc_registers r;
-    host_pc.equipment_service(r);
-    return r.ax;
+    r.ax = 0x0F00;
+    host_pc.video_service(r);
+    return r.al();
 }
 
 uint16_t read_key() {

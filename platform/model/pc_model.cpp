@@ -38,12 +38,33 @@ void pc_model::set_vector(uint8_t n, uint16_t segment, uint16_t offset) {
     write16(n * 4u + 2, segment);
 }
 
+namespace {
+
+bool mono_adapter(uint16_t equipment) { return (equipment & 0x30) == 0x30; }
+bool text_mode(uint8_t mode) { return mode == 2 || mode == 3 || mode == 7; }
+
+}  // namespace
+
 uint16_t pc_model::text_segment() const {
-    return (equipment & 0x30) == 0x30 ? mono_text_segment : colour_text_segment;
+    return mono_adapter(equipment) || video_mode == 7 ? mono_text_segment : colour_text_segment;
 }
 
-uint32_t pc_model::cell_address(int row, int column) const {
-    return linear(text_segment(), 0) + uint32_t(row * screen_columns + column) * 2;
+void pc_model::select_page(uint8_t page) {
+    if (page >= text_page_count || !text_mode(video_mode) || (page && mono_adapter(equipment))) return;
+    page_cursors[active_page] = cursor_position;
+    cursor_position = page_cursors[page];
+    active_page = page;
+    write8(bda_active_page, page);
+    write16(bda_page_start, uint16_t(page * text_page_bytes));
+}
+
+uint32_t pc_model::cell_address(uint8_t page, int row, int column) const {
+    return linear(text_segment(), uint16_t(page % text_page_count * text_page_bytes)) +
+           uint32_t(row * screen_columns + column) * 2;
+}
+
+uint16_t& pc_model::cursor_of(uint8_t page) {
+    return page == active_page ? cursor_position : page_cursors[page % text_page_count];
 }
 
 uint8_t pc_model::char_at(int row, int column) const { return read8(cell_address(row, column)); }
@@ -86,7 +107,6 @@ void pc_model::scroll(int top, int left, int bottom, int right, int lines, uint8
 }
 
 void pc_model::teletype(uint8_t character) {
-    teletype_log.push_back({character, cursor_position});
     int row = cursor_row(), column = cursor_column();
     switch (character) {
     case 0x07: return;  // the bell shows nothing
@@ -108,26 +128,37 @@ void pc_model::teletype(uint8_t character) {
 
 void pc_model::video_service(pc_registers& r) {
     switch (r.ah()) {
-    case 0x00:  // set mode
+    case 0x00:  // set mode: page 0 shown, every page's cursor home
         video_mode = r.al() & 0x7F;
-        if (video_mode == 2 || video_mode == 3 || video_mode == 7) {
+        active_page = 0;
+        page_cursors = {};
+        write8(bda_active_page, 0);
+        write16(bda_page_start, 0);
+        if (text_mode(video_mode)) {
             if (!(r.al() & 0x80)) fill_screen(' ', 0x07);
             cursor_position = 0;
             cursor_shape = 0x0607;
         }
         break;
     case 0x01: cursor_shape = r.cx; break;
-    case 0x02: if (r.bh() == 0) cursor_position = r.dx; break;
-    case 0x03: r.dx = cursor_position; r.cx = cursor_shape; break;
+    case 0x02: cursor_of(r.bh()) = r.dx; break;
+    case 0x03: r.dx = cursor_of(r.bh()); r.cx = cursor_shape; break;
+    case 0x05: select_page(r.al()); break;
+    // Scrolling and the teletype work on the page shown, the cell services
+    // on the page in BH, at its cursor.
     case 0x06:
     case 0x07: scroll(r.ch(), r.cl(), r.dh(), r.dl(), r.al(), r.bh(), r.ah() == 0x07); break;
-    case 0x08:
-        r.ax = uint16_t(attr_at(cursor_row(), cursor_column()) << 8 | char_at(cursor_row(), cursor_column()));
+    case 0x08: {
+        uint16_t at = cursor_of(r.bh());
+        uint32_t address = cell_address(r.bh(), at >> 8, at & 0xFF);
+        r.ax = uint16_t(read8(address + 1) << 8 | read8(address));
         break;
+    }
     case 0x09:
     case 0x0A: {
-        uint32_t address = cell_address(cursor_row(), cursor_column());
-        uint32_t end = cell_address(0, 0) + screen_rows * screen_columns * 2;
+        uint16_t at = cursor_of(r.bh());
+        uint32_t address = cell_address(r.bh(), at >> 8, at & 0xFF);
+        uint32_t end = cell_address(r.bh(), 0, 0) + screen_rows * screen_columns * 2;
         for (uint16_t i = 0; i < r.cx && address < end; ++i, address += 2) {
             write8(address, r.al());
             if (r.ah() == 0x09) write8(address + 1, r.bl());
@@ -136,7 +167,7 @@ void pc_model::video_service(pc_registers& r) {
         break;
     }
     case 0x0E: teletype(r.al()); break;
-    case 0x0F: r.ax = uint16_t((screen_columns << 8) | video_mode); r.bx &= 0x00FF; break;
+    case 0x0F: r.ax = uint16_t((screen_columns << 8) | video_mode); r.bx = uint16_t(active_page << 8 | r.bl()); break;
     default: break;
     }
 }

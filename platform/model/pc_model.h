@@ -38,6 +38,11 @@ constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
 constexpr uint16_t colour_text_segment = 0xB800;
 constexpr uint16_t mono_text_segment = 0xB000;
+constexpr uint16_t text_page_bytes = 0x1000;  // an 80x25 display page, as the BIOS spaces them
+constexpr int text_page_count = 8;
+// The BIOS data that the video services keep in memory, at 40:00h.
+constexpr uint32_t bda_page_start = 0x44E;   // word: the page shown's offset in the text buffer
+constexpr uint32_t bda_active_page = 0x462;  // byte
 constexpr uint32_t memory_size = 0x110000;  // 1 MB and the area above it
 
 // What the INT 24h handler answers for a file operation on a drive marked
@@ -80,9 +85,13 @@ struct pc_file_table;
 struct pc_state {
     // Video BIOS state.
     uint8_t video_mode = 3;
-    uint16_t cursor_position = 0;  // row high, column low
+    uint16_t cursor_position = 0;  // of the display page shown: row high, column low
     uint16_t cursor_shape = 0x0607;
     uint16_t equipment = 0x0021;   // colour 80x25, one floppy
+    uint8_t active_page = 0;       // the display page shown; kept in the BIOS data too
+    // The cursors of the pages not shown; the shown page's entry is stale
+    // until another page is selected.
+    std::array<uint16_t, text_page_count> page_cursors{};
 
     // Keyboard BIOS state.
     std::deque<uint16_t> key_buffer;
@@ -95,12 +104,6 @@ struct pc_state {
     uint32_t idle_interrupts = 0;
     std::array<uint32_t, 256> dos_calls{};  // by AH
     uint32_t key_reads_on_empty = 0;
-    // Every teletype call in order: the character and the cursor it went to.
-    struct teletype_record {
-        uint8_t character;
-        uint16_t position;
-    };
-    std::vector<teletype_record> teletype_log;
 
     // Called for each idle interrupt (after counting), so a test can type
     // the next key of a script. When it is unset and the key buffer stays
@@ -160,10 +163,17 @@ struct pc_model : pc_state {
     void keyboard_scan_code(uint8_t code);
     void type_key(uint16_t key_word);  // straight into the buffer
 
-    // The text buffer that the BIOS shows: B000h when the equipment list
-    // says monochrome, B800h otherwise.
+    // The text buffer that the BIOS shows: B000h on a monochrome adapter
+    // (the equipment list says so) and for mode 7 on a colour one, B800h
+    // otherwise.
     uint16_t text_segment() const;
-    uint32_t cell_address(int row, int column) const;
+    // INT 10h 05h: a display page of a colour adapter's text mode shown, with
+    // its own cursor; a monochrome adapter has only page 0.
+    void select_page(uint8_t page);
+    // A cell of the page shown, or of the page given.
+    uint32_t cell_address(int row, int column) const { return cell_address(active_page, row, column); }
+    uint32_t cell_address(uint8_t page, int row, int column) const;
+    uint16_t& cursor_of(uint8_t page);
     uint8_t char_at(int row, int column) const;
     uint8_t attr_at(int row, int column) const;
     void set_cell(int row, int column, uint8_t character, uint8_t attribute);

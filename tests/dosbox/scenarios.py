@@ -424,6 +424,31 @@ SCENARIOS = [
         key("Escape"),
         snap("after", Same("text")),
     ]),
+    # SCREENS.COM's screen, in three places: the hot key is refused on page 1,
+    # and mode 7 on a colour VGA and 50 rows show the window; after Esc, and
+    # after the program's own check of every cell and its cursor, all as before.
+    Scenario("display_page_1", setup=["SCREENS P"], steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("refused", Same("before")),
+        key("Escape"),  # the program's, which passes it over
+        snap("still refused", Same("before")),
+        typed("q"),
+        snap("text", Rows(["SCREENS: screen kept", "C:\\>"], cursor=(1, 4))),
+        key(HOT_KEY),
+        snap("menu", Menu("main", below="text")),
+        key("Escape"),
+        snap("after", Same("text")),
+    ]),
+    *[Scenario(name, setup=[f"SCREENS {letter}"], steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("menu", Menu("main")),
+        key("Escape"),
+        snap("after", Same("before")),
+        typed("q"),
+        snap("verdict", Rows(["SCREENS: screen kept", "C:\\>"], cursor=(1, 4))),
+    ]) for name, letter in [("mode_7_on_a_colour_vga", "M"), ("fifty_rows", "L")]],
     Scenario("registers_kept", setup=["cls", "REGCHECK"], steps=[
         snap("before"),
         key(HOT_KEY),
@@ -442,7 +467,7 @@ SCENARIOS = [
 def prepare_drive(drive: Path, scenario: Scenario, com: Path, programs: Path):
     drive.mkdir()
     shutil.copy(com, drive / "TOPICPOP.COM")
-    for program in ("SNAP", "REGCHECK", "GRAPHIC"):
+    for program in ("SNAP", "REGCHECK", "GRAPHIC", "SCREENS"):
         shutil.copy(programs / f"{program}.COM", drive)
     shutil.copytree(LIBRARY, drive / "HELP")
     (drive / "HELP" / "big.txt").write_bytes(BIG_FILE)
@@ -524,7 +549,7 @@ def main() -> int:
     parser.add_argument("scenario", nargs="?")
     parser.add_argument("--list", action="store_true", help="print the scenarios' names")
     parser.add_argument("--com", type=Path, help="TOPICPOP.COM")
-    parser.add_argument("--programs", type=Path, help="the folder of SNAP.COM, REGCHECK.COM and GRAPHIC.COM")
+    parser.add_argument("--programs", type=Path, help="the folder of SNAP.COM, REGCHECK.COM, GRAPHIC.COM and SCREENS.COM")
     parser.add_argument("--keep", type=Path, default=Path("dosbox-failures"),
                         help="where a failed scenario leaves its log, snapshots and picture")
     args = parser.parse_args()

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tests/machine/bios_layout.h"
 
@@ -37,6 +38,9 @@ foreground_state capture_foreground(const pc_machine& m) {
     s.cursor_position = m.pc.cursor_position;
     s.cursor_shape = m.pc.cursor_shape;
     s.video_mode = m.pc.video_mode;
+    s.active_page = m.pc.active_page;
+    s.page_cursors = m.pc.page_cursors;
+    s.page_cursors[s.active_page] = 0;  // stale while the page is shown
     s.dta_segment = m.pc.dta_segment;
     s.dta_offset = m.pc.dta_offset;
     return s;
@@ -52,6 +56,11 @@ std::string foreground_difference(const foreground_state& before, const foregrou
     if (before.cursor_shape != after.cursor_shape)
         return hex("the cursor shape", before.cursor_shape, after.cursor_shape);
     if (before.video_mode != after.video_mode) return hex("the video mode", before.video_mode, after.video_mode);
+    if (before.active_page != after.active_page) return hex("the page shown", before.active_page, after.active_page);
+    for (size_t page = 0; page < before.page_cursors.size(); ++page)
+        if (before.page_cursors[page] != after.page_cursors[page])
+            return hex(("the cursor of page " + std::to_string(page)).c_str(), before.page_cursors[page],
+                       after.page_cursors[page]);
     if (before.dta_segment != after.dta_segment || before.dta_offset != after.dta_offset)
         return hex("the transfer address", before.dta_segment << 16 | before.dta_offset,
                    after.dta_segment << 16 | after.dta_offset);

@@ -14,7 +14,8 @@ struct foreground_state {
     std::array<uint32_t, 15> registers{};  // in the order of foreground_registers
     std::vector<uint8_t> memory;           // the whole of it; what may change is skipped when comparing
     uint16_t cursor_position = 0, cursor_shape = 0;
-    uint8_t video_mode = 0;
+    uint8_t video_mode = 0, active_page = 0;
+    std::array<uint16_t, text_page_count> page_cursors{};  // the hidden pages'
     uint16_t dta_segment = 0, dta_offset = 0;
 };
 

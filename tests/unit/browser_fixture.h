@@ -13,12 +13,14 @@
 #include "platform/model/host_pc.h"
 #include "screen/window.h"
 #include "tests/unit/portable_state.h"
+#include "tools/common/key_names.h"
 
-// Key words as the keyboard BIOS gives them.
-constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00;
-constexpr uint16_t digit_3 = 0x0433, digit_4 = 0x0534, digit_5 = 0x0635;
-constexpr uint16_t Esc = 0x011B, Home = 0x4700, Left = 0x4B00, Right = 0x4D00;
-constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, CtrlHome = 0x7700;
+// Key words as the keyboard BIOS gives them, from the tools' table.
+constexpr uint16_t F1 = key_word("F1"), F2 = key_word("F2"), F3 = key_word("F3"), F4 = key_word("F4"),
+                   F5 = key_word("F5");
+constexpr uint16_t digit_3 = key_word("3"), digit_4 = key_word("4"), digit_5 = key_word("5");
+constexpr uint16_t Esc = key_word("Esc"), Home = key_word("Home"), Left = key_word("Left"), Right = key_word("Right");
+constexpr uint16_t PgUp = key_word("PgUp"), PgDn = key_word("PgDn"), CtrlHome = key_word("Ctrl+Home");
 
 // The foreground program's screen.
 constexpr char background_character = 'x';

@@ -81,7 +81,7 @@ TEST_F(MenuFile, TitleItemsAndLabels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("t.mnu", c.bytes);
-        screen_valid = 1;
+        screen_valid = true;
         load_menu("t.mnu");
         EXPECT_EQ(std::string(menu_title), c.title);
         EXPECT_EQ(names(), c.names);
@@ -106,7 +106,7 @@ TEST_F(MenuFile, OneReadPerLineAndTheFileClosed) {
 TEST_F(MenuFile, OpenFailureChangesOnlyTheName) {
     write_file("mainhelp.mnu", ".title:Main\r\nintro.txt:Introduction\r\n");
     load_menu("mainhelp.mnu");
-    screen_valid = 1;
+    screen_valid = true;
     EXPECT_TRUE(reports_open_failure([] { load_menu("missing.mnu"); }));
     EXPECT_STREQ(current_name, "missing.mnu");
     EXPECT_STREQ(help_path, "C:\\HELP\\missing.mnu");

@@ -106,7 +106,7 @@ TEST_F(PageFile, PagingBackAndTheMarks) {
     EXPECT_EQ(shown(), lines_numbered(21, 25));
 
     // PgDn on the last page and PgUp on the first touch nothing.
-    screen_valid = 1;
+    screen_valid = true;
     host_pc.dos_calls.fill(0);
     next_page("t.txt");
     EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
@@ -120,7 +120,7 @@ TEST_F(PageFile, PagingBackAndTheMarks) {
     EXPECT_TRUE(same(marks(), {1, true, false}));
     EXPECT_EQ(shown(), lines_numbered(1, 10));
 
-    screen_valid = 1;
+    screen_valid = true;
     host_pc.dos_calls.fill(0);
     previous_page("t.txt");
     EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);

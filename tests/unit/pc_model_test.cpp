@@ -37,3 +37,71 @@ TEST(PcModel, ScrollMovesTheWindowBothWaysAndBlanksWhatItLeaves) {
                 EXPECT_EQ(host_pc.attr_at(r, col), host_pc.char_at(r, col) == ' ' ? 0x1E : 0x07) << r << ", " << col;
     }
 }
+
+namespace {
+
+pc_registers video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    pc_registers r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    host_pc.video_service(r);
+    return r;
+}
+
+}  // namespace
+
+TEST(PcModel, DisplayPagesEachKeepTheirCellsAndCursor) {
+    host_pc.reset();
+    host_pc.set_cell(0, 0, 'a', 0x07);
+    host_pc.cursor_position = 0x0102;
+    video(0x0501);
+    EXPECT_EQ(host_pc.active_page, 1);
+    EXPECT_EQ(host_pc.read8(bda_active_page), 1);
+    EXPECT_EQ(host_pc.read16(bda_page_start), 0x1000);
+    EXPECT_EQ(video(0x0F00).bh(), 1);
+    EXPECT_EQ(host_pc.cell_address(0, 0), pc_model::linear(0xB800, 0x1000));
+    EXPECT_EQ(host_pc.cursor_position, 0x0000);  // page 1's own
+    // The cursor services take the page in BH; the teletype writes on the page shown.
+    EXPECT_EQ(video(0x0300, 0x0000).dx, 0x0102);
+    video(0x0200, 0x0100, 0, 0x0304);
+    video(0x0E00 | 'x');
+    EXPECT_EQ(host_pc.char_at(3, 4), 'x');
+    EXPECT_EQ(host_pc.cursor_position, 0x0305);
+    video(0x0900 | 'y', 0x0017, 1);
+    EXPECT_EQ(host_pc.read8(pc_model::linear(0xB800, 1 * 160 + 2 * 2)), 'y');  // page 0, at its cursor
+    EXPECT_EQ(video(0x0800, 0x0000).ax, 0x1779);
+    video(0x0500);
+    EXPECT_EQ(host_pc.cursor_position, 0x0102);
+    EXPECT_EQ(host_pc.char_at(0, 0), 'a');
+    EXPECT_EQ(host_pc.char_at(1, 2), 'y');
+    video(0x0501);
+    EXPECT_EQ(host_pc.cursor_position, 0x0305);
+    // Setting a mode shows page 0 again, every cursor at home.
+    video(0x0003);
+    EXPECT_EQ(host_pc.active_page, 0);
+    EXPECT_EQ(host_pc.read16(bda_page_start), 0);
+    video(0x0501);
+    EXPECT_EQ(host_pc.cursor_position, 0x0000);
+    // A monochrome adapter has page 0 alone.
+    host_pc.reset();
+    host_pc.equipment = 0x0031;
+    host_pc.video_mode = 7;
+    video(0x0501);
+    EXPECT_EQ(host_pc.active_page, 0);
+}
+
+TEST(PcModel, ModeSevenShowsAtB000hOnEitherAdapter) {
+    struct {
+        uint16_t equipment;
+        uint8_t mode;
+        uint16_t segment;
+    } cases[] = {{0x0021, 3, 0xB800}, {0x0021, 2, 0xB800}, {0x0021, 7, 0xB000}, {0x0031, 7, 0xB000}};
+    for (auto c : cases) {
+        host_pc.reset();
+        host_pc.equipment = c.equipment;
+        video(c.mode);
+        EXPECT_EQ(host_pc.text_segment(), c.segment) << std::hex << c.equipment << " " << int(c.mode);
+    }
+}

@@ -31,15 +31,35 @@ protected:
 
 }  // namespace
 
-TEST_F(ScreenTest, EquipmentBitsChooseTheTextBuffer) {
-    struct {
-        uint16_t equipment;
-        uint16_t segment;
-    } cases[] = {{0x0030, 0xB000}, {0x0020, 0xB800}, {0x0010, 0xB800}, {0x0000, 0xB800}, {0xFFFF, 0xB000}};
-    for (auto c : cases) {
-        host_pc.equipment = c.equipment;
+namespace {
+
+// The text screens a pop-up may find, each with the buffer the BIOS shows.
+struct text_screen {
+    const char* what;
+    uint16_t equipment;
+    uint8_t mode;
+    uint16_t segment;
+};
+const text_screen text_screens[] = {
+    {"colour, mode 3", 0x0021, 3, 0xB800},
+    {"colour, mode 2", 0x0021, 2, 0xB800},
+    {"colour, mode 7 set through the BIOS", 0x0021, 7, 0xB000},
+    {"monochrome, mode 7", 0x0031, 7, 0xB000},
+};
+
+void show(const text_screen& screen) {
+    host_pc.equipment = screen.equipment;
+    host_pc.video_mode = screen.mode;
+}
+
+}  // namespace
+
+TEST_F(ScreenTest, TheVideoModeChoosesTheTextBuffer) {
+    for (auto screen : text_screens) {
+        show(screen);
         select_video_segment();
-        EXPECT_EQ(video_segment, c.segment) << std::hex << c.equipment;
+        EXPECT_EQ(video_segment, screen.segment) << screen.what;
+        EXPECT_EQ(host_pc.text_segment(), screen.segment) << screen.what;
     }
 }
 
@@ -135,38 +155,49 @@ TEST_F(ScreenTest, WindowFrameBannerAndAttribute) {
     }
 }
 
-TEST_F(ScreenTest, FrameIsDrawnCornersFirstThenLines) {
-    open_window(8, 11, 14, 69);
-    const auto& log = host_pc.teletype_log;
-    ASSERT_EQ(log.size(), 4u + 2 * 57 + 2 * 5);
-    std::string corners;
-    for (int i = 0; i < 4; ++i) corners += char(log[i].character);
-    EXPECT_EQ(corners, "\xC9\xC8\xBB\xBC");
-    EXPECT_EQ(log[0].position, 0x080B);
-    EXPECT_EQ(log[1].position, 0x0E0B);
-    EXPECT_EQ(log[2].position, 0x0845);
-    EXPECT_EQ(log[3].position, 0x0E45);
-    EXPECT_EQ(log[4].position, 0x080C);              // top line, left to right
-    EXPECT_EQ(log[4 + 57].position, 0x0E0C);         // then the bottom line
-    EXPECT_EQ(log[4 + 114].position, 0x090B);        // then the left column, downwards
-    EXPECT_EQ(log[4 + 114 + 5].position, 0x0945);    // then the right one
-    EXPECT_EQ(log.back().position, 0x0D45);
+TEST_F(ScreenTest, TheFrameDrawsItsCellsAndNoOther) {
+    for (auto w : system_windows) {
+        SetUp();
+        draw_box(w.top, w.left, w.bottom, w.right);
+        for (int r = 0; r < screen_rows; ++r)
+            for (int c = 0; c < screen_columns; ++c) {
+                bool across = (r == w.top || r == w.bottom) && c >= w.left && c <= w.right;
+                bool down = (c == w.left || c == w.right) && r >= w.top && r <= w.bottom;
+                uint8_t expected = uint8_t('A' + (r * 7 + c) % 58);
+                if (across && down)
+                    expected = r == w.top ? (c == w.left ? 0xC9 : 0xBB) : (c == w.left ? 0xC8 : 0xBC);
+                else if (across)
+                    expected = 0xCD;
+                else if (down)
+                    expected = 0xBA;
+                ASSERT_EQ(host_pc.char_at(r, c), expected) << r << ", " << c;
+                ASSERT_EQ(host_pc.attr_at(r, c), 0x10 + (r + c) % 0xE0) << r << ", " << c;  // each keeps its own
+            }
+    }
 }
 
 TEST_F(ScreenTest, CloseRestoresEveryCellAndTheCursor) {
-    std::array<uint8_t, 4000> before{};
-    for (size_t i = 0; i < before.size(); ++i) before[i] = host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i));
-    host_pc.cursor_position = 0x1204;
-    uint16_t cursor = host_pc.cursor_position;
-    open_window(1, 2, 14, 78);
-    put_text(5, 5, "inside");
-    open_window(8, 11, 14, 69);  // ignored: the first window stays
-    EXPECT_EQ(window_top, 1);
-    close_window();
-    for (size_t i = 0; i < before.size(); ++i)
-        ASSERT_EQ(host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i)), before[i]) << i;
-    EXPECT_EQ(host_pc.cursor_position, cursor);
-    EXPECT_EQ(window_open, 0);
+    for (auto screen : text_screens) {
+        SCOPED_TRACE(screen.what);
+        SetUp();
+        show(screen);
+        fill_pattern();
+        select_video_segment();
+        std::array<uint8_t, 4000> before{};
+        for (size_t i = 0; i < before.size(); ++i) before[i] = host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i));
+        host_pc.cursor_position = 0x1204;
+        uint16_t cursor = host_pc.cursor_position;
+        open_window(1, 2, 14, 78);
+        EXPECT_EQ(host_pc.row_text(14, 8, 57), product_banner);  // the BIOS's frame and the text on one screen
+        put_text(5, 5, "inside");
+        open_window(8, 11, 14, 69);  // ignored: the first window stays
+        EXPECT_EQ(window_top, 1);
+        close_window();
+        for (size_t i = 0; i < before.size(); ++i)
+            ASSERT_EQ(host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i)), before[i]) << i;
+        EXPECT_EQ(host_pc.cursor_position, cursor);
+        EXPECT_EQ(window_open, 0);
+    }
     uint32_t writes = host_pc.screen_writes;
     host_pc.cursor_position = 0x0101;
     close_window();  // no window: nothing happens

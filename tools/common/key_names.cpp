@@ -3,19 +3,6 @@
 
 #include <cctype>
 
-const std::vector<help_key> key_names = {
-    {"F1", 0x3B00, false}, {"F2", 0x3C00, false}, {"F3", 0x3D00, false},
-    {"F4", 0x3E00, false}, {"F5", 0x3F00, false},
-    // The top-row digits: scan codes 02h..06h with their characters.
-    {"1", 0x0231, false}, {"2", 0x0332, false}, {"3", 0x0433, false},
-    {"4", 0x0534, false}, {"5", 0x0635, false},
-    {"PgUp", 0x4900, false}, {"PgDn", 0x5100, false},
-    {"Home", 0x4700, false}, {"Left", 0x4B00, false}, {"Right", 0x4D00, false},
-    {"Ctrl+Home", 0x7700, false},
-    {"Esc", 0x011B, false},
-    {"Ctrl+/", 0, true},
-};
-
 namespace {
 
 bool same_name(std::string_view a, std::string_view b) {

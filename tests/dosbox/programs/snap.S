@@ -18,9 +18,11 @@
 # Every hook keeps every register.
 #
 # SNAPS.BIN: the 8-byte info block ("SNAP", slot count, slots' segment), then
-# each slot of 4096 bytes: 2000 cells as in the text buffer, the cursor
-# position (40:50h), the cursor shape (40:60h), the video mode (40:49h) as a
-# word, and the timer tick count (40:6Ch) as a double word.
+# each slot of 4096 bytes: the first 2000 cells of the display page shown
+# (40:62h), from its start (40:4Eh) in the buffer of its mode (40:49h: B000h
+# for mode 7, B800h for every other), its cursor position (40:50h on), the
+# cursor shape (40:60h), the video mode as a word, and the timer tick count
+# (40:6Ch) as a double word.
 
         .code16
 
@@ -253,23 +255,25 @@ take_snapshot:
         add     %cs:slots_segment, %ax
         mov     %ax, %es
         xor     %di, %di
+        push    %bx
         mov     $0x40, %ax
         mov     %ax, %ds
+        movzbw  0x62, %bx               # the page shown
+        mov     0x4E, %si               # its start in the text buffer
         mov     $0xB800, %ax
-        mov     0x10, %si               # equipment list: video bits 11b mean monochrome
-        and     $0x30, %si
-        cmp     $0x30, %si
+        cmpb    $7, 0x49                # the mode's buffer: B000h for 7 alone
         jne     1f
         mov     $0xB000, %ax
 1:      mov     %ax, %ds
-        xor     %si, %si
         mov     $screen_words, %cx
         cld
         rep movsw
         mov     $0x40, %ax
         mov     %ax, %ds
-        mov     0x50, %ax
+        shl     %bx
+        mov     0x50(%bx), %ax          # the cursor of the page shown
         stosw
+        pop     %bx
         mov     0x60, %ax
         stosw
         movzbw  0x49, %ax
