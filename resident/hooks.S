@@ -1,7 +1,10 @@
 # The five hooks that notice the hot key and pick a safe moment for the
 # pop-up, and the two handlers that stand in for the foreground program's
 # during one. All run on the interrupted program's stack, reach their data
-# through CS, and keep every register they do not hand back.
+# through CS, and keep every register they do not hand back. What a previous
+# handler returns, upper halves and all, is the caller's, as it would be
+# without the hook; only the keyboard hook's own BIOS call is made for us,
+# through service_call.S, which keeps every register around it.
 #include "resident/interrupt_level.h"
 
         .code16
@@ -41,7 +44,7 @@ keyboard_hook:
         cmp     $hot_key_make_code, %al
         jne     1f
         mov     $get_shift_state, %ah
-        int     $keyboard_bios
+        callw   keyboard_service        # the interrupted program's upper halves kept
         test    $ctrl_held, %al
         jz      1f
         in      $keyboard_control, %al

@@ -8,9 +8,13 @@
 # Called by the timer and idle hooks with interrupts disabled and the request
 # taken; returns with every register, FS and GS included, as on entry. The
 # compiled browser uses 32-bit registers, so all of them are kept, and the
-# upper half of ESP too, which the stack switch would lose.
+# upper half of ESP too, which the stack switch would lose. So every upper
+# half that the BIOS or DOS may change in the calls made here comes back.
         .globl  pop_up
 pop_up:
+        # POP ESP loads the ESP that PUSH saw. size: -7 bytes against ESP's
+        # upper half taken from pushal's copy
+        push    %esp
         pushal
         push    %ds
         push    %es
@@ -58,13 +62,8 @@ pop_up:
         pop     %fs
         pop     %es
         pop     %ds
-        # The upper half of ESP from the copy that pushal made; popal skips
-        # that copy, and gives BP and EAX back.
-        mov     %sp, %bp
-        mov     12(%bp), %eax           # EDI, ESI, EBP, then ESP
-        mov     %sp, %ax
-        mov     %eax, %esp
         popal
+        pop     %esp
         ret
 
 # The pop-up's own transfer area, critical-error handler and break handler

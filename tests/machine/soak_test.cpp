@@ -1,8 +1,10 @@
 // Pop-ups one after another, started by the tick and by the idle interrupt,
 // with random keys, ticks, slow BIOS calls, critical errors and failed file
-// calls from a fixed seed: after each one the foreground finds everything as it was. Four
+// calls from a fixed seed: after each one the foreground finds everything as it was. Five
 // streams, on DOS 5, 3 and 2, run side by side; each prints the deepest use
-// of the resident stack it saw. TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
+// of the resident stack it saw. In the fifth, on DOS 5, the BIOS and DOS
+// change the upper half of every register on each return to TOPICPOP (the
+// foreground's calls, which its steady loop makes, keep theirs). TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
 // stream (250 unless set).
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ struct stream {
     const char* name;
     uint8_t dos_version;
     unsigned seed;
+    bool scrambled = false;  // every BIOS and DOS call of TOPICPOP's changes the upper halves
 };
 void PrintTo(const stream& s, std::ostream* out) { *out << s.name; }
 
@@ -47,7 +50,7 @@ class Soak : public testing::TestWithParam<stream> {};
 
 INSTANTIATE_TEST_SUITE_P(Streams, Soak,
                          testing::Values(stream{"Dos5", 5, 13}, stream{"Dos5Again", 5, 31}, stream{"Dos3", 3, 7},
-                                         stream{"Dos2", 2, 2}),
+                                         stream{"Dos2", 2, 2}, stream{"Dos5Scrambled", 5, 17, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
@@ -56,6 +59,7 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
     auto chance = [&](unsigned in) { return random() % in == 0; };
     resident_pc t(resident_pc::no_installation);
     t.m.pc.dos_major_version = GetParam().dos_version;
+    if (GetParam().scrambled) t.m.scramble_upper_halves(t.m.next_program_segment(), GetParam().seed);
     t.install();
     ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
     std::vector<std::string> files;
