@@ -1,5 +1,6 @@
-// The platform services on a real PC: BIOS and DOS interrupts, and far
-// memory through DS or ES, saved around each copy, or through FS.
+// The platform services on a real PC: BIOS and DOS interrupts, most through
+// service_call.S, and far memory through DS or ES, saved around each copy,
+// or through FS.
 #include "platform/platform.h"
 
 namespace {
@@ -15,9 +16,9 @@ uint16_t offset_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(
 // through service_call.S, which keeps them, or declares them changed and
 // clears ESP's upper half, as compiled code keeps it; whichever is smaller.
 
-// Declared changed: bios_video, the one caller, saves ESI, EDI and EBP on
-// entry. That is also the least stack, and the pop-up's stack runs deepest
-// inside the video BIOS. size: -4 bytes, and 2 of stack, against an entry
+// Declared changed: the caller saves ESI, EDI and EBP on entry, in this
+// build bios_video alone. That is also the least stack, and the pop-up's
+// stack runs deepest inside the video BIOS. size: -4 bytes, and 2 of stack, against an entry
 // of service_call.S that keeps the three (g++ 12, -Oz -flto)
 video_registers video_call(video_registers in) {
     asm volatile("int $0x10\n\t"
