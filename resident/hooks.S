@@ -1,7 +1,10 @@
 # The five hooks that notice the hot key and pick a safe moment for the
 # pop-up, and the two handlers that stand in for the foreground program's
 # during one. All run on the interrupted program's stack, reach their data
-# through CS, and keep every register they do not hand back.
+# through CS, and keep every register they do not hand back. What a previous
+# handler returns, upper halves and all, is the caller's, as it would be
+# without the hook; only the keyboard hook's own BIOS call is made for us,
+# through service_call.S, which keeps every register around it.
 #include "resident/interrupt_level.h"
 
         .code16
@@ -41,7 +44,7 @@ keyboard_hook:
         cmp     $hot_key_make_code, %al
         jne     1f
         mov     $get_shift_state, %ah
-        int     $keyboard_bios
+        callw   keyboard_service        # the interrupted program's upper halves kept
         test    $ctrl_held, %al
         jz      1f
         in      $keyboard_control, %al
@@ -55,6 +58,8 @@ keyboard_hook:
         out     %al, $pic_command
         sti
         # During a pop-up the key is dropped: no request is left behind.
+        # popup_active is 0 or 1, so its complement is the request to raise,
+        # without a branch. size: -3 bytes against a test and a jump
         mov     %cs:RB(POPUP_ACTIVE), %al
         xor     $1, %al                 # 1 outside a pop-up, 0 during one
         or      %al, %cs:RB(POPUP_REQUESTED)
@@ -63,12 +68,12 @@ keyboard_hook:
 1:      pop     %ax
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
 
-# Sets ZF when no pop-up may start here: none is requested, or the hook's own
-# tests allow one but it must not start all the same. While DOS handles a
-# critical error (its "Abort, Retry, Fail?") its busy byte reads 0, yet DOS
-# must not be entered. While installation still runs, its code is the
-# interrupted one, on our own stack segment. Either way the request stays
-# for later. Keeps every register.
+# Answers in ZF: set when no pop-up may start here, clear when one may.
+# None may when none is requested. Nor may one, whatever the calling hook
+# has found, while DOS handles a critical error (its "Abort, Retry, Fail?"):
+# its busy byte reads 0 then, yet DOS must not be entered; or while
+# installation still runs: its code is then the interrupted one, on our own
+# stack segment. The request stays for later. Keeps every register.
 may_not_pop_up_here:
         cmpb    $0, %cs:RB(POPUP_REQUESTED)
         je      9f
@@ -107,7 +112,7 @@ timer_hook:
         or      %cs:RB(VIDEO_BUSY), %al
         jnz     8f
         call    may_not_pop_up_here
-        je      8f
+        jz      8f                      # ZF: none may start here
         # Another interrupt still in service (a keyboard handler that has not
         # sent its EOI, say) would stay unacknowledged for the whole pop-up.
         mov     $read_in_service, %al
@@ -122,7 +127,7 @@ timer_hook:
         out     %al, $pic_command
         pop     %ax
 # With the interrupt's return frame alone on the stack; the idle hook's way
-# in too.
+# in too. size: -9 bytes against a copy in the idle hook
 take_request:
         movb    $0, %cs:RB(POPUP_REQUESTED)
         call    pop_up
@@ -149,7 +154,7 @@ disk_hook:
         call_previous RB(OLD_DISK_VECTOR)
         pushf
         decb    %cs:RB(DISK_BUSY)
-        jmp     1f                      # on as the video hook ends
+        jmp     return_with_handler_flags  # size: -2 bytes against its own two lines
 
 # INT 10h, counted as the disk calls are: a video BIOS that enables
 # interrupts (to scroll, or to wait for the retrace) must not be entered
@@ -160,7 +165,8 @@ video_hook:
         call_previous RB(OLD_VIDEO_VECTOR)
         pushf
         decb    %cs:RB(VIDEO_BUSY)
-1:      call    hand_back_flags
+return_with_handler_flags:              # the disk hook's end too
+        call    hand_back_flags
         iret
 
 # INT 28h, which DOS raises while it waits for console input; DOS functions
@@ -172,7 +178,7 @@ idle_hook:
         cli
         call    hand_back_flags
         call    may_not_pop_up_here
-        jne     take_request
+        jnz     take_request            # ZF clear: one may start here
         iret
 
 # INT 24h during a pop-up, with DOS's allowed answers in AH (DOS 3 and

@@ -63,6 +63,8 @@ install_resident:
 take_over_vector:
         mov     $get_vector, %ah
         int     $dos
+        # Offset first, the order of a far jump or call through it; the
+        # pop-up's install_stand_in keeps what it gives back to DOS segment first.
         mov     %bx, (%si)
         mov     %es, 2(%si)
         mov     $set_vector, %ah

@@ -18,8 +18,7 @@ keep_process = 0x31             /* AL = exit status, DX = paragraphs */
 
 video_bios = 0x10
 get_video_mode = 0x0F           /* AL = mode, BH = the display page shown */
-keyboard_bios = 0x16
-get_shift_state = 0x02          /* AL = the shift state byte */
+get_shift_state = 0x02          /* INT 16h: AL = the shift state byte */
 
 keyboard_vector = 0x09
 timer_vector = 0x1C

@@ -8,9 +8,13 @@
 # Called by the timer and idle hooks with interrupts disabled and the request
 # taken; returns with every register, FS and GS included, as on entry. The
 # compiled browser uses 32-bit registers, so all of them are kept, and the
-# upper half of ESP too, which the stack switch would lose.
+# upper half of ESP too, which the stack switch would lose. So every upper
+# half that the BIOS or DOS may change in the calls made here comes back.
         .globl  pop_up
 pop_up:
+        # POP ESP loads the ESP that PUSH saw. size: -7 bytes against ESP's
+        # upper half taken from pushal's copy
+        push    %esp
         pushal
         push    %ds
         push    %es
@@ -62,18 +66,14 @@ pop_up:
         pop     %fs
         pop     %es
         pop     %ds
-        # The upper half of ESP from the copy that pushal made; popal skips
-        # that copy, and gives BP and EAX back.
-        mov     %sp, %bp
-        mov     12(%bp), %eax           # EDI, ESI, EBP, then ESP
-        mov     %sp, %ax
-        mov     %eax, %esp
         popal
+        pop     %esp
         ret
 
 # The pop-up's own transfer area, critical-error handler and break handler
 # in place of the interrupted program's. DS = CS on the interrupted stack;
-# changes AX, BX, DX, SI, ES. Ends in install_stand_in, which follows.
+# changes AX, BX, DX, SI, ES. Ends in install_stand_in, which follows (the
+# linker script holds it there). size: -4 bytes against a call and a return
 enter_dos_context:
         mov     $get_dta, %ah
         int     $dos
@@ -89,12 +89,17 @@ enter_dos_context:
         mov     $break_vector, %al
         mov     $RB(SAVED_BREAK_VECTOR), %si
         mov     $break_hook, %dx
+        .globl  enter_dos_context_end
+enter_dos_context_end:
 
 # Vector AL: the handler found goes to the segment, offset pair at SI, and
 # the vector points at CS:DX. Changes AH, BX, ES.
+        .globl  install_stand_in
 install_stand_in:
         mov     $get_vector, %ah
         int     $dos
+        # Segment first, as the block keeps the addresses it only gives back
+        # to DOS; take_over_vector keeps the vectors it jumps through offset first.
         mov     %es, (%si)
         mov     %bx, 2(%si)
         mov     $set_vector, %ah
@@ -103,7 +108,8 @@ install_stand_in:
 
 # Gives the interrupted program its handlers and transfer area back.
 # DS = CS on the interrupted stack; changes AX, DX, SI. Ends in
-# call_dos_with_saved_address, which follows.
+# call_dos_with_saved_address, which follows (the linker script holds it
+# there). size: -4 bytes against a call and a return
 leave_dos_context:
         mov     $(set_vector << 8 | critical_error_vector), %ax
         mov     $RB(SAVED_CRITICAL_ERROR_VECTOR), %si
@@ -113,10 +119,12 @@ leave_dos_context:
         call    call_dos_with_saved_address
         mov     $set_dta, %ah
         mov     $RB(SAVED_DTA), %si
-        # into call_dos_with_saved_address, which follows
+        .globl  leave_dos_context_end
+leave_dos_context_end:
 
 # DOS function AX with DS:DX loaded from the segment, offset pair at SI;
 # DS comes back as CS. Changes DX.
+        .globl  call_dos_with_saved_address
 call_dos_with_saved_address:
         mov     2(%si), %dx
         push    %ds

@@ -19,7 +19,7 @@ struct [[gnu::packed]] offset_segment {
 };
 
 struct [[gnu::packed]] resident_block_fields {
-    uint8_t popup_active;
+    uint8_t popup_active;  // exactly 0 or 1: the keyboard hook raises the request with its complement
     uint8_t disk_busy;
     uint8_t popup_requested;
     uint16_t saved_cursor_position;  // row high, column low

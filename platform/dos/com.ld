@@ -8,9 +8,9 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The pop-up's deepest use measured (268 bytes, in the soak), 512 bytes
+/* The pop-up's deepest use measured (274 bytes, in the soak), 512 bytes
    beyond it for interrupts, and the data-segment word on top. */
-STACK_BYTES = 782;
+STACK_BYTES = 788;
 psp_command_tail = 0x80;
 /* Of the program segment prefix, DOS and memory listers read only what lies
    below its first file control block once the program is resident: the
@@ -73,5 +73,9 @@ SECTIONS
 /* Start-up runs on the stack below __stack_top, DOS's own stack is at the top. */
 ASSERT(__program_end <= 0xFF00, "the program does not fit its segment")
 ASSERT(SIZEOF(.constructors) == 0, "static data must not need constructors: nothing runs them")
+/* The pop-up's routines that end by running on into the next one. */
+ASSERT(enter_dos_context_end == install_stand_in, "enter_dos_context must run on into install_stand_in")
+ASSERT(leave_dos_context_end == call_dos_with_saved_address,
+       "leave_dos_context must run on into call_dos_with_saved_address")
 /* Start-up's part is moved up, from its last byte down, over its own load place. */
 ASSERT(ADDR(.transient) >= __transient_load, "start-up's part would move down")

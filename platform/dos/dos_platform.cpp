@@ -1,5 +1,6 @@
-// The platform services on a real PC: BIOS and DOS interrupts, and far
-// memory through DS or ES, saved around each copy, or through FS.
+// The platform services on a real PC: BIOS and DOS interrupts, most through
+// service_call.S, and far memory through DS or ES, saved around each copy,
+// or through FS.
 #include "platform/platform.h"
 
 namespace {
@@ -9,43 +10,47 @@ uint16_t offset_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(
 
 }  // namespace
 
-// Some BIOSes lose BP, SI or DI in their video services. Saved here as words:
-// declared clobbered, they cost two 32-bit saves in every caller.
+// A BIOS or DOS service may return with the upper half of any of EAX..EBP
+// and ESP changed, and some lose BP, SI or DI, while compiled code keeps
+// values in all of them. So no call here trusts one: each either goes
+// through service_call.S, which keeps them, or declares them changed and
+// clears ESP's upper half, as compiled code keeps it; whichever is smaller.
+
+// Declared changed: the caller saves ESI, EDI and EBP on entry, in this
+// build bios_video alone. That is also the least stack, and the pop-up's
+// stack runs deepest inside the video BIOS. size: -4 bytes, and 2 of stack, against an entry
+// of service_call.S that keeps the three (g++ 12, -Oz -flto)
 video_registers video_call(video_registers in) {
-    asm volatile("push %%si\n\t"
-                 "push %%di\n\t"
-                 "push %%bp\n\t"
-                 "int $0x10\n\t"
-                 "pop %%bp\n\t"
-                 "pop %%di\n\t"
-                 "pop %%si"
+    asm volatile("int $0x10\n\t"
+                 "movzwl %%sp, %%esp"
                  : "+a"(in.ax), "+b"(in.bx), "+c"(in.cx), "+d"(in.dx)
                  :
-                 : "cc", "memory");
+                 : "cc", "memory", "esi", "edi", "ebp");
     return in;
 }
 
-// As in video_call, BP, SI and DI are kept from the BIOS; BH, the page
-// shown, is no caller's.
+// Declared changed: its one caller, select_video_segment, saves every
+// register anyway. BH, the page shown, is no caller's.
 uint8_t video_mode() {
     uint8_t al;
-    asm volatile("push %%bp\n\t"
-                 "mov $0x0F, %%ah\n\t"
+    asm volatile("mov $0x0F, %%ah\n\t"
                  "int $0x10\n\t"
-                 "pop %%bp"
+                 "movzwl %%sp, %%esp"
                  : "=a"(al)
                  :
-                 : "bx", "si", "di", "cc");
+                 : "cc", "ebx", "ecx", "edx", "esi", "edi", "ebp");
     return al;
 }
 
-// From here on the service number goes into AH inside the asm, and what a
+// From here on each call goes through service_call.S: declared changed, the
+// registers would cost each function's callers 8 to 87 bytes (g++ 12, -Oz
+// -flto). The service number goes into AH inside the asm, and what a
 // service takes in AL into AL, byte by byte: AX as an input operand would be
 // loaded whole, in six bytes.
 uint16_t read_key() {
     uint16_t ax;
     asm volatile("mov $0x00, %%ah\n\t"
-                 "int $0x16"
+                 "callw keyboard_service"
                  : "=a"(ax)
                  :
                  : "cc", "memory");
@@ -55,14 +60,14 @@ uint16_t read_key() {
 bool key_waiting() {
     bool none;
     asm volatile("mov $0x01, %%ah\n\t"
-                 "int $0x16"
+                 "callw keyboard_service"
                  : "=@ccz"(none)
                  :
                  : "ax", "memory");
     return !none;
 }
 
-void dos_idle() { asm volatile("int $0x28" : : : "cc", "memory"); }
+void dos_idle() { asm volatile("callw idle_service" : : : "cc", "memory"); }
 
 // The results are kept in plain locals until the return: a struct member as
 // an asm output leaves a frame behind.
@@ -71,7 +76,7 @@ dos_result dos_open_file(const char* path, uint8_t access) {
     bool carry;
     asm volatile("mov %[access], %%al\n\t"
                  "mov $0x3D, %%ah\n\t"
-                 "int $0x21"
+                 "callw dos_service"
                  : "=a"(ax), "=@ccc"(carry)
                  : [access] "qi"(access), "d"(offset_of(path))
                  : "memory");
@@ -82,7 +87,7 @@ dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count) {
     uint16_t ax;
     bool carry;
     asm volatile("mov $0x3F, %%ah\n\t"
-                 "int $0x21"
+                 "callw dos_service"
                  : "=a"(ax), "=@ccc"(carry)
                  : "b"(handle), "c"(count), "d"(offset_of(buffer))
                  : "memory");
@@ -94,7 +99,7 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
     bool carry;
     asm volatile("mov %[method], %%al\n\t"
                  "mov $0x42, %%ah\n\t"
-                 "int $0x21"
+                 "callw dos_service"
                  : "=a"(ax), "+d"(dx), "=@ccc"(carry)
                  : [method] "qi"(method), "b"(handle), "c"(uint16_t(uint32_t(offset) >> 16))
                  : "memory");
@@ -103,7 +108,7 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
 
 void dos_close_file(uint16_t handle) {
     asm volatile("mov $0x3E, %%ah\n\t"
-                 "int $0x21"
+                 "callw dos_service"
                  :
                  : "b"(handle)
                  : "ax", "cc", "memory");

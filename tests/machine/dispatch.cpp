@@ -1,6 +1,8 @@
 // Interrupt dispatch: an INT vectors through the table at 0000:0000, except
 // inside the BIOS stubs, where it is the service itself, done on the model.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "tests/machine/bios_layout.h"
 #include "tests/machine/machine.h"
@@ -8,6 +10,15 @@
 namespace {
 
 constexpr uint16_t carry_flag = 0x0001, zero_flag = 0x0040;
+
+constexpr uint8_t service_vectors[] = {0x10, 0x11, 0x13, 0x16, 0x21, 0x28};
+constexpr uc_x86_reg scrambled_registers[] = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                              UC_X86_REG_ESI, UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP};
+// A hook passing an interrupt on calls the previous handler with
+// `lcall *%cs:old_vector` (2Eh FFh 1Eh and the offset), under its caller's
+// frame: BP and the flags pushed, then that caller's IP, CS and FLAGS.
+constexpr uint8_t far_call_through_cs[] = {0x2E, 0xFF, 0x1E};
+constexpr uint32_t hook_caller_frame = 8;
 
 }  // namespace
 
@@ -119,6 +130,38 @@ void pc_machine::vector_service(uint8_t vector) {
     flags = uint16_t((flags & ~(carry_flag | zero_flag)) | (r.carry ? carry_flag : 0) |
                      (r.zero ? zero_flag : 0));
     pc.write16(frame + 4, flags);
+    scramble_service_return(vector, frame);
+}
+
+void pc_machine::scramble_upper_halves(uint16_t code_segment, unsigned seed) {
+    scrambled_segment = code_segment;
+    scramble_random.seed(seed);
+}
+
+// Whether the call whose return frame is at this address was made by the
+// scrambled code itself: from its segment, and not behind a hook's call of
+// the previous handler made for a caller elsewhere.
+bool pc_machine::own_call(uint32_t frame) const {
+    for (;;) {
+        const uint16_t ip = pc.read16(frame), cs = pc.read16(frame + 2);
+        if (cs != scrambled_segment) return false;
+        const uint32_t call = pc_model::linear(cs, uint16_t(ip - 5));
+        bool passed_on = true;
+        for (size_t i = 0; i < std::size(far_call_through_cs); ++i)
+            passed_on = passed_on && pc.read8(call + uint32_t(i)) == far_call_through_cs[i];
+        if (!passed_on) return true;
+        frame += hook_caller_frame;
+    }
+}
+
+void pc_machine::scramble_service_return(uint8_t vector, uint32_t frame) {
+    if (!scrambled_segment || std::find(std::begin(service_vectors), std::end(service_vectors), vector) ==
+                                  std::end(service_vectors))
+        return;
+    if (!own_call(frame)) return;
+    ++scrambled_calls;
+    for (uc_x86_reg r : scrambled_registers)
+        set_reg(r, (scramble_random() & 0xFFFF0000) | (reg(r) & 0xFFFF));
 }
 
 // The DOS model met a drive that is not ready. As DOS does, call the INT 24h

@@ -5,34 +5,18 @@
 
 #include <string>
 
+#include "tests/machine/foreground_state.h"
 #include "tests/machine/resident_pc.h"
 
 namespace {
 
-constexpr uint16_t F2 = 0x3C00, PgDn = 0x5100, Left = 0x4B00, Esc = 0x011B;
-
 // Esc until the pop-up has ended: an error box takes one of them.
 bool leave_every_box(resident_pc& t) {
     for (int i = 0; i < 4 && t.popup_active(); ++i) {
-        t.keys.push_back(Esc);
+        t.keys.push_back(key_word("Esc"));
         t.m.run_until([&] { return !t.popup_active() || t.browser_waiting(); }, 20'000'000);
     }
     return !t.popup_active();
-}
-
-struct foreground_state {
-    std::array<uint8_t, 4000> screen;
-    uint16_t cursor_position, cursor_shape;
-};
-
-foreground_state foreground_of(const pc_model& pc) {
-    return {text_buffer(pc), pc.cursor_position, pc.cursor_shape};
-}
-
-void expect_same(const foreground_state& a, const foreground_state& b) {
-    EXPECT_TRUE(a.screen == b.screen) << "the foreground's screen";
-    EXPECT_EQ(a.cursor_position, b.cursor_position);
-    EXPECT_EQ(a.cursor_shape, b.cursor_shape);
 }
 
 // The main menu of the first pop-up, a page file, the next page, Esc; with
@@ -44,11 +28,11 @@ uint32_t pop_up_over_register_check(file_fault fault) {
     t.m.pc.cursor_position = 0x0C28;
     t.m.pc.cursor_shape = 0x0B0C;
     t.m.run(50000);
-    foreground_state before = foreground_of(t.m.pc);
+    const foreground_state before = capture_foreground(t.m);
     uint32_t calls_before = t.m.pc.file_calls();
 
     t.m.pc.fault = fault;
-    t.keys = {F2, PgDn};
+    t.keys = key_words("F2 PgDn");
     t.hot_key();
     t.m.run_until([&] { return t.popup_requested(); }, 100000);
     t.m.tick();
@@ -58,7 +42,7 @@ uint32_t pop_up_over_register_check(file_fault fault) {
     t.keys.clear();
     uint32_t calls = t.m.pc.file_calls() - calls_before;
     if (fault.kind != file_call::none) EXPECT_TRUE(t.m.pc.fault.struck);
-    expect_same(foreground_of(t.m.pc), before);
+    EXPECT_EQ(screen_difference(before, capture_foreground(t.m)), "");
     EXPECT_EQ(t.m.pc.open_handles(), 0u);
     EXPECT_EQ(t.m.pic.in_service, 0);
     uint32_t loops = t.m.read32(check, REPORT_COUNT);
@@ -68,11 +52,11 @@ uint32_t pop_up_over_register_check(file_fault fault) {
     // The next pop-up shows what the last one left, and Left the main menu.
     t.m.pc.fault = {};
     EXPECT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
-    t.keys = {Left};
+    t.keys = key_words("Left");
     EXPECT_TRUE(t.run_until_waiting()) << t.m.fault_text;
     EXPECT_TRUE(t.main_menu_shown());
     EXPECT_TRUE(t.leave_pop_up());
-    expect_same(foreground_of(t.m.pc), before);
+    EXPECT_EQ(screen_difference(before, capture_foreground(t.m)), "");
     EXPECT_EQ(t.m.pc.open_handles(), 0u);
     EXPECT_EQ(t.m.read16(check, CHECK_MISMATCHED), 0) << std::hex << t.m.read16(check, CHECK_MISMATCHED);
     return calls;

@@ -18,6 +18,7 @@ constexpr const char* register_names[] = {"EAX", "EBX", "ECX", "EDX", "ESI", "ED
                                           "EFLAGS", "CS", "DS", "ES", "FS", "GS", "SS"};
 static_assert(std::size(foreground_registers) == std::tuple_size_v<decltype(foreground_state::registers)>);
 constexpr int esp_index = 7, ss_index = 14;
+constexpr uint32_t text_buffer_bytes = screen_rows * screen_columns * 2;
 
 // Interrupt frames and the hooks' saved registers, above which the
 // foreground's own stack starts.
@@ -35,6 +36,7 @@ foreground_state capture_foreground(const pc_machine& m) {
     foreground_state s;
     for (size_t i = 0; i < s.registers.size(); ++i) s.registers[i] = m.reg(foreground_registers[i]);
     s.memory.assign(m.pc.memory.begin(), m.pc.memory.end());
+    s.text_buffer = m.pc.cell_address(0, 0);
     s.cursor_position = m.pc.cursor_position;
     s.cursor_shape = m.pc.cursor_shape;
     s.video_mode = m.pc.video_mode;
@@ -46,11 +48,7 @@ foreground_state capture_foreground(const pc_machine& m) {
     return s;
 }
 
-std::string foreground_difference(const foreground_state& before, const foreground_state& after,
-                                  uint16_t resident_psp, uint16_t resident_paragraphs) {
-    for (size_t i = 0; i < before.registers.size(); ++i)
-        if (before.registers[i] != after.registers[i])
-            return hex(register_names[i], before.registers[i], after.registers[i]);
+std::string screen_difference(const foreground_state& before, const foreground_state& after) {
     if (before.cursor_position != after.cursor_position)
         return hex("the cursor position", before.cursor_position, after.cursor_position);
     if (before.cursor_shape != after.cursor_shape)
@@ -61,6 +59,22 @@ std::string foreground_difference(const foreground_state& before, const foregrou
         if (before.page_cursors[page] != after.page_cursors[page])
             return hex(("the cursor of page " + std::to_string(page)).c_str(), before.page_cursors[page],
                        after.page_cursors[page]);
+    if (before.text_buffer != after.text_buffer) return hex("the text buffer", before.text_buffer, after.text_buffer);
+    for (uint32_t at = before.text_buffer; at < before.text_buffer + text_buffer_bytes; ++at)
+        if (before.memory[at] != after.memory[at]) {
+            char what[48];
+            std::snprintf(what, sizeof what, "the screen's byte %u", unsigned(at - before.text_buffer));
+            return hex(what, before.memory[at], after.memory[at]);
+        }
+    return {};
+}
+
+std::string foreground_difference(const foreground_state& before, const foreground_state& after,
+                                  uint16_t resident_psp, uint16_t resident_paragraphs) {
+    for (size_t i = 0; i < before.registers.size(); ++i)
+        if (before.registers[i] != after.registers[i])
+            return hex(register_names[i], before.registers[i], after.registers[i]);
+    if (std::string screen = screen_difference(before, after); !screen.empty()) return screen;
     if (before.dta_segment != after.dta_segment || before.dta_offset != after.dta_offset)
         return hex("the transfer address", before.dta_segment << 16 | before.dta_offset,
                    after.dta_segment << 16 | after.dta_offset);

@@ -13,6 +13,7 @@
 struct foreground_state {
     std::array<uint32_t, 15> registers{};  // in the order of foreground_registers
     std::vector<uint8_t> memory;           // the whole of it; what may change is skipped when comparing
+    uint32_t text_buffer = 0;              // linear, the one the BIOS shows
     uint16_t cursor_position = 0, cursor_shape = 0;
     uint8_t video_mode = 0, active_page = 0;
     std::array<uint16_t, text_page_count> page_cursors{};  // the hidden pages'
@@ -21,6 +22,11 @@ struct foreground_state {
 
 // The foreground as it stands now.
 foreground_state capture_foreground(const pc_machine& m);
+
+// The first difference of what the user sees: the text buffer, the cursor
+// and the video mode; empty when none. For a foreground that runs on, whose
+// registers and memory keep changing.
+std::string screen_difference(const foreground_state& before, const foreground_state& after);
 
 // The first difference, described for a test message; empty when none.
 // Skipped: the resident program's memory block at resident_psp, the timer's

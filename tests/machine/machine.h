@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -140,6 +141,15 @@ public:
     uint8_t critical_error_flag() const;
     void set_critical_error_flag(uint8_t value);
 
+    // A BIOS and DOS that use 32-bit registers and keep only their 16-bit
+    // halves: every service call (INT 10h, 11h, 13h, 16h, 21h, 28h) made by
+    // the code in this segment returns with the upper halves of EAX..EBP and
+    // ESP set at random, from the seed. A call that a hook of that code
+    // passes on for another caller is that caller's, and left alone. The
+    // hardware interrupts keep every register, as they must for any program.
+    void scramble_upper_halves(uint16_t code_segment, unsigned seed);
+    uint32_t scrambled_calls = 0;
+
     // INT 24h as the foreground program finds it: DOS's own handler answers this.
     critical_error_answer dos_critical_error_answer = critical_error_answer::fail;
 
@@ -185,6 +195,8 @@ private:
     bool program_stopped = false;  // until the next load
     bool halted = false;           // by HLT, until an interrupt comes
     bool nested_returned = false;
+    uint16_t scrambled_segment = 0;  // none while 0
+    std::mt19937 scramble_random;
 
     void install_bios();
     bool in_interrupt_shadow() const;
@@ -204,5 +216,7 @@ private:
     void software_interrupt(uint8_t number);
     void bios_service(uint16_t offset);
     void vector_service(uint8_t vector);
+    bool own_call(uint32_t frame) const;
+    void scramble_service_return(uint8_t vector, uint32_t frame);
     critical_error_answer raise_critical_error();
 };

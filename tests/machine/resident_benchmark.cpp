@@ -1,9 +1,13 @@
 // Figures of the real TOPICPOP.COM in the machine: the memory it keeps and
 // what fills it, its size, the work from the hot key to the main menu, the
-// DOS calls of a page turn, and the deepest use of the pop-up's stack. Not a
-// test: it prints.
+// DOS calls of a page turn, and the deepest use of the pop-up's stack. It
+// prints them; with --readme FILE it also holds the tables of FILE's
+// "## Figures" section to them, and fails with each row that differs.
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "helpfiles/menu_file.h"
 #include "screen/window.h"
@@ -19,27 +23,73 @@ uint32_t section_size(const symbol_table& image, const char* name) {
     return 0;
 }
 
-void line(const char* what, uint32_t bytes) { std::printf("  %-26s %6u bytes\n", what, bytes); }
+// As the README writes numbers: 8,080.
+std::string grouped(uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+    return digits;
+}
 
-}  // namespace
+std::string counted(uint32_t n) { return n == 1 ? "one" : grouped(n); }
 
-int main() {
-    const symbol_table& image = topicpop_symbols();
-    tour_figures f = take_tour();
-    if (!f.finished) return std::fprintf(stderr, "benchmark: %s\n", f.failure.c_str()), 1;
+// A row of one of the README's tables: the line that starts with the label
+// must start with the figure too, or end with it.
+struct readme_row {
+    std::string label;  // "| resident code"
+    std::string figure;
+    bool at_end = false;  // "| 3,640 |" closes the row
+};
 
+struct kept_part {
+    const char* name;
+    uint32_t bytes;
+};
+
+// What fills the kept block, in its order.
+std::vector<kept_part> kept_parts(const symbol_table& image) {
+    const uint32_t bss = section_size(image, ".bss"), window = window_save_bytes,
+                   lines = display_line_count * display_line_size;
+    return {
+        {"program segment prefix", image["__resident_start"]},  // what DOS reads of it
+        {"resident code", section_size(image, ".text")},
+        {"constant and initial data", section_size(image, ".rodata") + section_size(image, ".data")},
+        {"window save area", window},
+        {"display lines", lines},
+        {"other zero-filled data", bss - window - lines},
+        {"stack area", section_size(image, ".stack")},
+    };
+}
+
+uint32_t page_turn_calls(const tour_figures& f, uint8_t function) {
+    auto at = f.page_turn_calls.find(function);
+    return at == f.page_turn_calls.end() ? 0 : at->second;
+}
+
+std::vector<readme_row> figure_rows(const symbol_table& image, const tour_figures& f) {
+    uint32_t page_turn = 0;
+    for (auto [function, count] : f.page_turn_calls) page_turn += count;
+    std::vector<readme_row> rows = {
+        {"| TOPICPOP.COM |", " " + grouped(topicpop_com().size()) + " bytes |"},
+        {"| kept resident |",
+         " " + grouped(f.paragraphs_kept * 16u) + " bytes (" + grouped(f.paragraphs_kept) + " paragraphs),"},
+        {"| hot key to the finished main menu |", " " + grouped(f.to_main_menu) + " instructions,"},
+        {"| DOS calls of one page turn |",
+         " " + grouped(page_turn) + ": " + counted(page_turn_calls(f, 0x3D)) + " open, " +
+             counted(page_turn_calls(f, 0x3F)) + " reads (ten lines and the look-ahead), " +
+             counted(page_turn_calls(f, 0x42)) + " pointer moves, " + counted(page_turn_calls(f, 0x3E)) + " close |"},
+        {"| resident stack used at most |",
+         " " + grouped(f.deepest_stack_use) + " of its " + grouped(f.stack_area) + " bytes in the tour,"},
+    };
+    for (const kept_part& part : kept_parts(image))
+        rows.push_back({std::string("| ") + part.name, "| " + grouped(part.bytes) + " |", true});
+    return rows;
+}
+
+void print(const symbol_table& image, const tour_figures& f) {
     std::printf("TOPICPOP.COM size:            %zu bytes\n", topicpop_com().size());
     std::printf("kept resident:                %u bytes (%u paragraphs)\n", f.paragraphs_kept * 16u,
                 f.paragraphs_kept);
-    const uint32_t bss = section_size(image, ".bss"), window = window_save_bytes,
-                   lines = display_line_count * display_line_size;
-    line("program segment prefix", image["__resident_start"]);  // what DOS reads of it
-    line("resident code", section_size(image, ".text"));
-    line("constant and initial data", section_size(image, ".rodata") + section_size(image, ".data"));
-    line("window save area", window);
-    line("display lines", lines);
-    line("other zero-filled data", bss - window - lines);
-    line("stack area", section_size(image, ".stack"));
+    for (const kept_part& part : kept_parts(image)) std::printf("  %-26s %6u bytes\n", part.name, part.bytes);
     std::printf("start-up, not kept:           %u bytes\n", section_size(image, ".transient"));
     std::printf("hot key to main menu:         %llu instructions\n", (unsigned long long)f.to_main_menu);
     uint32_t page_turn = 0;
@@ -52,5 +102,51 @@ int main() {
     }
     std::printf("DOS calls of one page turn:   %u (%s)\n", page_turn, by_function.c_str());
     std::printf("resident stack used at most:  %u of %u bytes\n", f.deepest_stack_use, f.stack_area);
-    return 0;
+}
+
+// Each row of the figures, found by its label in the section; the number of
+// rows that differ or are missing, each reported as a compiler would.
+int check_readme(const char* path, const std::vector<readme_row>& rows) {
+    std::ifstream in(path);
+    if (!in) return std::fprintf(stderr, "%s: error: cannot be read\n", path), 1;
+    std::vector<std::pair<int, std::string>> section;
+    std::string text;
+    bool inside = false;
+    for (int number = 1; std::getline(in, text); ++number) {
+        if (text.rfind("## ", 0) == 0) inside = text == "## Figures";
+        else if (inside) section.emplace_back(number, text);
+    }
+    int wrong = 0;
+    for (const readme_row& row : rows) {
+        const std::pair<int, std::string>* found = nullptr;
+        for (const auto& line : section)
+            if (line.second.rfind(row.label, 0) == 0) found = &line;
+        if (!found) {
+            std::fprintf(stderr, "%s: error: no row \"%s\" in its Figures section\n", path, row.label.c_str());
+            ++wrong;
+            continue;
+        }
+        const std::string& line = found->second;
+        const bool same = row.at_end ? line.size() >= row.figure.size() &&
+                                           line.compare(line.size() - row.figure.size(), row.figure.size(), row.figure) == 0
+                                     : line.compare(row.label.size(), row.figure.size(), row.figure) == 0;
+        if (!same) {
+            std::fprintf(stderr, "%s:%d: error: the benchmark measures \"%s\" here\n", path, found->first,
+                         row.figure.c_str());
+            ++wrong;
+        }
+    }
+    return wrong;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* readme = argc == 3 && std::strcmp(argv[1], "--readme") == 0 ? argv[2] : nullptr;
+    if (argc != 1 && !readme) return std::fprintf(stderr, "usage: resident_benchmark [--readme FILE]\n"), 2;
+    const symbol_table& image = topicpop_symbols();
+    tour_figures f = take_tour();
+    if (!f.finished) return std::fprintf(stderr, "benchmark: %s\n", f.failure.c_str()), 1;
+    print(image, f);
+    return readme && check_readme(readme, figure_rows(image, f)) ? 1 : 0;
 }

@@ -6,12 +6,30 @@
 
 #include <array>
 #include <deque>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "resident/resident_layout.h"
 #include "tests/machine/machine.h"
 #include "tests/machine/programs.h"
 #include "tests/machine/symbols.h"
+#include "tools/common/key_names.h"
+
+// The key words of the help window's keys, by the names the previewer
+// takes ("F2 PgDn Esc"); throws for a name that is none of them.
+inline std::deque<uint16_t> key_words(std::string_view names) {
+    std::vector<const help_key*> keys;
+    std::string bad;
+    if (!parse_keys(names, keys, bad)) throw std::invalid_argument("no key named " + bad);
+    std::deque<uint16_t> words;
+    for (const help_key* k : keys) {
+        if (k->pops_up) throw std::invalid_argument("the hot key has no key word");
+        words.push_back(k->key_word);
+    }
+    return words;
+}
 
 // Every cell different, so a restore that misses one shows.
 inline void fill_screen_with_pattern(pc_model& pc) {
@@ -119,7 +137,7 @@ struct resident_pc {
     }
     // Esc, and on until the pop-up has returned to the interrupted program.
     bool leave_pop_up(uint64_t limit = 10'000'000) {
-        keys.push_back(0x011B);
+        keys.push_back(key_word("Esc"));
         return m.run_until([this] { return !popup_active() && keys.empty(); }, limit) == stop_reason::predicate;
     }
     // Every request left, served: each pop-up started by the ticks that come
@@ -133,6 +151,22 @@ struct resident_pc {
         }
         return false;
     }
+    // The pop-up's stack below the word it starts at, marked so that its
+    // deepest use shows afterwards.
+    static constexpr uint8_t untouched_stack = 0xA5;
+    uint16_t stack_bottom() const { return symbols["__stack_bottom"]; }
+    uint16_t stack_start() const { return word(RB_RESIDENT_STACK + 2); }
+    void mark_resident_stack() {
+        for (uint16_t at = stack_bottom(); at < stack_start(); ++at)
+            m.pc.write8(pc_model::linear(psp, at), untouched_stack);
+    }
+    // Bytes used since it was marked.
+    uint16_t deepest_stack_use() const {
+        for (uint16_t at = stack_bottom(); at < stack_start(); ++at)
+            if (m.pc.read8(pc_model::linear(psp, at)) != untouched_stack) return uint16_t(stack_start() - at);
+        return 0;
+    }
+
     std::string row(int r, int first = 0, int last = 79) const { return m.pc.row_text(r, first, last); }
     bool main_menu_shown() const { return row(5, 33, 43) == " MAIN MENU "; }
 };

@@ -321,7 +321,7 @@ TEST(PopUp, EveryRegisterFlagAndTheStackPositionSurvive) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
-        t.keys = {0x3C00, 0x5100};  // a page, and the next one: the browser works its registers
+        t.keys = key_words("F2 PgDn");  // a page, and the next one: the browser works its registers
         ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
         ASSERT_TRUE(t.leave_pop_up());
         uint32_t loops = report_count(t.m, check);
@@ -411,7 +411,7 @@ TEST(PopUp, CriticalErrorsGetTheFirstAllowedOfFailIgnoreRetryAndNeverAnAbort) {
         uint32_t dos_handler_calls = t.m.stub_calls[0x24];
         t.foreground(small_program::computing);
         ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
-        t.keys = {0x3C00};  // printing.txt, on the drive that is not ready
+        t.keys = key_words("F2");  // printing.txt, on the drive that is not ready
         ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
 
         ASSERT_FALSE(t.m.pc.critical_error_log.empty());
@@ -444,11 +444,11 @@ TEST(PopUp, AWholeVisitLeavesScreenAndCursorExactlyAsTheyWere) {
     EXPECT_EQ(t.row(7, 12, 27), "F1  - Sub menu  ");
     EXPECT_EQ(t.m.pc.attr_at(7, 12), 0x27);
     EXPECT_EQ(t.m.pc.cursor_shape, 0x2000);
-    t.keys = {0x3C00};  // F2: printing.txt, a page file
+    t.keys = key_words("F2");  // printing.txt, a page file
     ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
     EXPECT_EQ(t.row(1, 16, 29), "[ Printing ]\xCD\xCD");
     EXPECT_EQ(t.m.pc.char_at(1, 2), 0xC9);
-    t.keys = {0x5100};  // PgDn
+    t.keys = key_words("PgDn");
     ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
     EXPECT_EQ(t.row(2, 70, 75), "-PgUp-");
     ASSERT_TRUE(t.leave_pop_up());

@@ -1,8 +1,10 @@
 // Pop-ups one after another, started by the tick and by the idle interrupt,
 // with random keys, ticks, slow BIOS calls, critical errors and failed file
-// calls from a fixed seed: after each one the foreground finds everything as it was. Four
+// calls from a fixed seed: after each one the foreground finds everything as it was. Five
 // streams, on DOS 5, 3 and 2, run side by side; each prints the deepest use
-// of the resident stack it saw. TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
+// of the resident stack it saw. In the fifth, on DOS 5, the BIOS and DOS
+// change the upper half of every register on each return to TOPICPOP (the
+// foreground's calls, which its steady loop makes, keep theirs). TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
 // stream (250 unless set).
 #include <gtest/gtest.h>
 
@@ -18,12 +20,14 @@
 
 namespace {
 
-constexpr uint16_t esc = 0x011B;
-// Command keys and a few that are none: F1..F5, 1..5, PgUp, PgDn, Home,
-// Left, Right, Ctrl+Home, x, Enter.
-constexpr uint16_t random_keys[] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x0231, 0x0332, 0x0433,
-                                    0x0534, 0x0635, 0x4900, 0x5100, 0x4700, 0x4B00, 0x4D00, 0x7700,
-                                    0x2D78, 0x1C0D};
+// Every command key but Esc, and two that are none: x and Enter.
+std::vector<uint16_t> random_keys() {
+    std::vector<uint16_t> words;
+    for (const help_key& k : key_names)
+        if (!k.pops_up && k.key_word != key_word("Esc")) words.push_back(k.key_word);
+    words.insert(words.end(), {0x2D78, 0x1C0D});
+    return words;
+}
 constexpr file_call file_calls[] = {file_call::any,  file_call::open,           file_call::read,
                                     file_call::seek, file_call::position_query, file_call::close};
 constexpr uint16_t file_errors[] = {2, 3, 4, 5, 6};  // not found, no path, no handle, denied, bad handle
@@ -38,6 +42,7 @@ struct stream {
     const char* name;
     uint8_t dos_version;
     unsigned seed;
+    bool scrambled = false;  // every BIOS and DOS call of TOPICPOP's changes the upper halves
 };
 void PrintTo(const stream& s, std::ostream* out) { *out << s.name; }
 
@@ -47,7 +52,7 @@ class Soak : public testing::TestWithParam<stream> {};
 
 INSTANTIATE_TEST_SUITE_P(Streams, Soak,
                          testing::Values(stream{"Dos5", 5, 13}, stream{"Dos5Again", 5, 31}, stream{"Dos3", 3, 7},
-                                         stream{"Dos2", 2, 2}),
+                                         stream{"Dos2", 2, 2}, stream{"Dos5Scrambled", 5, 17, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
@@ -56,16 +61,16 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
     auto chance = [&](unsigned in) { return random() % in == 0; };
     resident_pc t(resident_pc::no_installation);
     t.m.pc.dos_major_version = GetParam().dos_version;
+    if (GetParam().scrambled) t.m.scramble_upper_halves(t.m.next_program_segment(), GetParam().seed);
     t.install();
     ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(FIXTURE_DIR "/library"))
         files.push_back("\\" + entry.path().filename().string());
 
-    // The resident stack marked, so its deepest use shows afterwards.
-    const uint16_t stack_bottom = t.symbols["__stack_bottom"], stack_start = t.word(RB_RESIDENT_STACK + 2);
-    constexpr uint8_t untouched = 0xA5;
-    for (uint16_t at = stack_bottom; at < stack_start; ++at) t.m.pc.write8(pc_model::linear(t.psp, at), untouched);
+    t.mark_resident_stack();
+    const std::vector<uint16_t> keys = random_keys();
+    const uint16_t esc = key_word("Esc");
 
     const uint16_t fg = t.steady_foreground(0);
     uint32_t started_by_idle = 0, critical_errors = 0, file_faults = 0;
@@ -90,7 +95,7 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
         const foreground_state before = capture_foreground(t.m);
         const uint32_t pop_ups = t.pop_ups;
         t.hot_key();
-        for (int i = random() % 6; i > 0; --i) t.keys.push_back(random_keys[random() % std::size(random_keys)]);
+        for (int i = random() % 6; i > 0; --i) t.keys.push_back(keys[random() % keys.size()]);
         t.keys.push_back(esc);
         // Ticks at random moments until the window has closed; another Esc
         // where an error box took the last one.
@@ -112,16 +117,11 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
         ASSERT_EQ(t.m.pic.in_service, 0);
     }
 
-    uint16_t deepest = stack_start;
-    for (uint16_t at = stack_bottom; at < stack_start; ++at)
-        if (t.m.pc.read8(pc_model::linear(t.psp, at)) != untouched) {
-            deepest = at;
-            break;
-        }
+    const unsigned deepest = t.deepest_stack_use(), area = unsigned(t.stack_start() - t.stack_bottom());
     std::printf("soak on DOS %u: %u pop-ups (%u from the idle interrupt), %u critical errors, "
                 "%u failed file calls; resident stack used at most %u of %u bytes\n",
                 unsigned(GetParam().dos_version), wanted, started_by_idle, critical_errors, file_faults,
-                unsigned(stack_start - deepest), unsigned(stack_start - stack_bottom));
+                deepest, area);
     // The same room beyond the deepest use as the tour's test asks.
-    EXPECT_GE(stack_start - stack_bottom, stack_start - deepest + 512);
+    EXPECT_GE(area, deepest + 512);
 }

@@ -23,11 +23,15 @@ const std::string usage_text = "\r\n\nUsage:    TOPICPOP <help_path>\r\n\n";
 struct start_up {
     pc_machine machine;
     uint16_t psp;
-    stop_reason reason;
+    stop_reason reason = stop_reason::fault;
 
-    explicit start_up(const std::string& tail)
-        : psp(machine.load_com(topicpop_com(), tail, first_program_segment, "C:\\TOPICPOP.COM")),
-          reason(machine.run(5'000'000)) {}
+    // With a seed, every BIOS and DOS call of TOPICPOP's returns with its
+    // upper halves scrambled.
+    explicit start_up(const std::string& tail, unsigned scramble_seed = 0)
+        : psp(machine.load_com(topicpop_com(), tail, first_program_segment, "C:\\TOPICPOP.COM")) {
+        if (scramble_seed) machine.scramble_upper_halves(psp, scramble_seed);
+        reason = machine.run(5'000'000);
+    }
 
     // Sign-on text 1 with the banner as the program has it, then text 2.
     std::string expected_sign_on() const {
@@ -161,5 +165,25 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         EXPECT_EQ(s.machine.read16(s.psp, s.help_files_field(offsetof(help_path_fields, file_slot))), c.help_path.size());
         EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, home_name)), "mainhelp.mnu");
         EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, previous_name)), "mainhelp.mnu");
+    }
+}
+
+// The BIOS and DOS may change the upper half of any register they return:
+// start-up relies on none of them, to the usage text or to staying resident.
+TEST(StartUp, NoUpperHalfIsTrustedToTheBiosOrDos) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        start_up usage("", seed);
+        ASSERT_EQ(usage.reason, stop_reason::program_ended) << usage.machine.fault_text;
+        EXPECT_EQ(usage.machine.ended.status, 1);
+        EXPECT_EQ(usage.machine.teletype, usage.expected_sign_on() + usage_text);
+
+        start_up s(" C:\\HELP", seed);
+        ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
+        EXPECT_TRUE(s.machine.ended.kept_resident);
+        EXPECT_EQ(s.machine.ended.paragraphs_kept, topicpop_symbols()["__kept_paragraphs"]);
+        EXPECT_EQ(s.machine.teletype, s.expected_sign_on());
+        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, help_path)), "C:\\HELP\\");
+        EXPECT_GT(s.machine.scrambled_calls, 50u);
     }
 }

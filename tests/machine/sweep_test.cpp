@@ -125,7 +125,7 @@ TEST_P(Sweep, AtEveryInstruction) {
         }
         if (!c.exit) return t.m.run_to(linear(t, c.hook), 200000) == stop_reason::predicate;
         if (!t.run_until_waiting()) return false;
-        t.keys.push_back(0x011B);
+        t.keys.push_back(key_word("Esc"));
         return t.m.run_to(call + 6, 10'000'000) == stop_reason::predicate;
     };
     ASSERT_TRUE(t.to_loop_head(fg));

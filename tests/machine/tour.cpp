@@ -27,12 +27,8 @@ tour_figures walk(resident_pc& t) {
     f.paragraphs_kept = t.m.ended.paragraphs_kept;
     t.foreground(small_program::computing);
 
-    // Marks the pop-up's stack, so its deepest use shows afterwards.
-    const uint16_t stack_bottom = t.symbols["__stack_bottom"];
-    const uint16_t stack_start = t.word(RB_RESIDENT_STACK + 2);
-    f.stack_area = uint16_t(stack_start - stack_bottom);
-    constexpr uint8_t untouched = 0xA5;
-    for (uint16_t at = stack_bottom; at < stack_start; ++at) t.m.pc.write8(pc_model::linear(t.psp, at), untouched);
+    f.stack_area = uint16_t(t.stack_start() - t.stack_bottom());
+    t.mark_resident_stack();
 
     // A tick is due whenever the browser calls DOS or waits, and is taken as
     // soon as it lets interrupts in, on top of whatever it has on its stack.
@@ -50,28 +46,23 @@ tour_figures walk(resident_pc& t) {
     if (!t.run_until_waiting() || !t.main_menu_shown()) return f.failure = "no main menu", f;
     f.to_main_menu = first_wait - at_tick;
 
-    t.keys = {0x3C00};  // F2: the page file
+    t.keys = key_words("F2");  // the page file
     if (!t.run_until_waiting()) return f.failure = "no page", f;
     t.also_on_dos_call = [&](pc_machine& m, const pc_registers& r) {
         ++f.page_turn_calls[r.ah()];
         m.tick();
     };
-    t.keys = {0x5100};  // PgDn
+    t.keys = key_words("PgDn");
     if (!t.run_until_waiting()) return f.failure = "no second page", f;
     t.also_on_dos_call = [](pc_machine& m, const pc_registers&) { m.tick(); };
 
     // The rest of the deep paths: more pages, back, a sub-menu, a missing
     // page's error box, the home menu.
-    t.keys = {0x5100, 0x5100, 0x4900, 0x4B00, 0x3B00, 0x4B00, 0x3F00, 0x011B, 0x4700};
+    t.keys = key_words("PgDn PgDn PgUp Left F1 Left F5 Esc Home");
     if (!t.run_until_waiting()) return f.failure = "the tour did not finish", f;
     if (!t.leave_pop_up()) return f.failure = "Esc did not end the pop-up", f;
 
-    f.deepest_stack_use = f.stack_area;
-    for (uint16_t at = stack_bottom; at < stack_start; ++at)
-        if (t.m.pc.read8(pc_model::linear(t.psp, at)) != untouched) {
-            f.deepest_stack_use = uint16_t(stack_start - at);
-            break;
-        }
+    f.deepest_stack_use = t.deepest_stack_use();
     f.finished = true;
     return f;
 }
