@@ -43,13 +43,14 @@ static_assert(!is_name_character(cut_name_mark), "a cut name must be refused");
 
 bool is_openable_name(const char* name) {
     for (const char* part = name;;) {
-        for (const char* d = device_names; *d;) {
+        const char* d = device_names;
+        do {
             // One device name against the start of the part, case folded by
             // one bit, which leaves '$' and the digits alone; it names the
             // device when the part's stem ends with it.
             const char* c = part;
             while (*d != '|' && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
-            // size: -13 bytes against an || of the three (g++ 12, -Oz -flto)
+            // size: -7 bytes against an || of the three (g++ 12, -Oz -flto)
             if (*d == '|') switch (*c) {
                 case '\0':
                 case '.':
@@ -57,7 +58,7 @@ bool is_openable_name(const char* name) {
                 }
             while (*d++ != '|') {
             }
-        }
+        } while (*d);
         // One to eight characters, then after the one dot one to three:
         // DOS drops blanks and cuts what is longer, which would open some
         // other file's name.
@@ -70,7 +71,10 @@ bool is_openable_name(const char* name) {
             if (!used) return false;
             if (c == '\\') break;
             if (!c) return true;
-            if (c != '.' || room == 3) return false;
+            // The one dot, after the stem: c is no name character here, so
+            // only '.' with the stem's room makes the sum ('3' would with 3).
+            // size: -7 bytes against two tests (g++ 12, -Oz -flto)
+            if (c + room != '.' + 8) return false;
             room = 3;
         }
     }
