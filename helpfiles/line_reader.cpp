@@ -20,41 +20,67 @@ inline constexpr auto& behind_line_end = reader_state.behind_line_end;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 
-// DOS opens these as its devices in every directory and with any
+// What DOS will not take in a name besides control characters and the
+// blank, the dot only as the one separator; then, from the '|' on, the
+// names DOS opens as its devices in every directory and with any
 // extension: a read from CON waits for the keyboard and echoes onto the
 // foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
-// name ends at '|'. In lower case, as a name is folded to compare.
-constexpr char device_names[] = "con|aux|prn|nul|com#|lpt#|clock$|";
+// device name ends at '|'. In lower case, as a name is folded to compare.
+constexpr char name_rules[] = "\"*+,./:;<=>?[\\]|con|aux|prn|nul|com#|lpt#|clock$|";
+constexpr const char* device_names = name_rules + 16;
+static_assert(device_names[-1] == '|' && device_names[0] == 'c');
+
+constexpr bool is_name_character(char c) {
+    if (uint8_t(c) <= ' ') return false;
+    for (const char* f = name_rules;; ++f) {
+        if (*f == c) return false;
+        if (*f == '|') return true;
+    }
+}
+static_assert(!is_name_character(cut_name_mark), "a cut name must be refused");
 
 }  // namespace
 
 bool is_openable_name(const char* name) {
-    const char* base = name;  // behind any directory or drive
-    uint16_t length = 0;
-    for (const char* c = name; *c; ++length) {
-        switch (*c++) {
-        case cut_name_mark:
-            return false;
-        case '\\':
-        case '/':
-        case ':':
-            base = c;
+    for (const char* part = name;;) {
+        const char* d = device_names;
+        do {
+            // One device name against the start of the part, case folded by
+            // one bit, which leaves '$' and the digits alone; it names the
+            // device when the part's stem ends with it.
+            const char* c = part;
+            while (*d != '|' && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
+            // size: -7 bytes against an || of the three (g++ 12, -Oz -flto)
+            if (*d == '|') switch (*c) {
+                case '\0':
+                case '.':
+                case '\\': return false;
+                }
+            while (*d++ != '|') {
+            }
+        } while (*d);
+        // One to eight characters, then after the one dot one to three:
+        // DOS drops blanks and cuts what is longer, which would open some
+        // other file's name.
+        uint16_t room = 8;
+        for (;;) {
+            uint16_t used = 0;
+            char c;
+            while (is_name_character(c = *part++))
+                if (++used > room) return false;
+            if (!used) return false;
+            if (c == '\\') break;
+            if (!c) return true;
+            // The one dot, after the stem: c is no name character here, so
+            // only '.' with the stem's room makes the sum ('3' would with 3).
+            // size: -7 bytes against two tests (g++ 12, -Oz -flto)
+            if (c + room != '.' + 8) return false;
+            room = 3;
         }
     }
-    if (length >= file_name_size) return false;
-    for (const char* d = device_names; *d;) {
-        // One device name against the start of base, case folded by one
-        // bit, which leaves '$' and the digits alone.
-        const char* c = base;
-        while (*d != '|' && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
-        if (*d == '|' && (!*c || *c == '.')) return false;
-        while (*d++ != '|') {
-        }
-    }
-    return true;
 }
 
-void store_file_name(char* destination, const char* name) {
+char* store_file_name(char* destination, const char* name) {
     // Forward, byte by byte: current_name may be stored onto itself. The
     // field takes a thirteenth character only from a name that does not fit.
     uint16_t i = 0;
@@ -64,17 +90,16 @@ void store_file_name(char* destination, const char* name) {
         destination[i - 2] = cut_name_mark;
         destination[i - 1] = '\0';
     }
+    return destination;
 }
 
 uint16_t open_help_file(const char* name) {
-    // DOS would quietly shorten a long name into some other file's name, so
-    // such a name is never offered to it; help_path keeps what fits of it.
-    // The last byte stays for the NUL, which a cut name does not bring.
-    uint16_t at = file_slot;
-    for (uint16_t i = 0; (help_path[at] = name[i]) && ++at < help_path_size - 1; ++i) {
-    }
-    help_path[help_path_size - 1] = '\0';
-    uint16_t handle = is_openable_name(name) ? dos_open_read(help_path) : 0;
+    // help_path takes the name as a file_name field holds it, which always
+    // fits behind the directory; a name too long for the field is cut and
+    // so refused.
+    static_assert(longest_help_directory + 1 + file_name_size == help_path_size);
+    const char* kept = store_file_name(help_path + file_slot, name);
+    uint16_t handle = is_openable_name(kept) ? dos_open_read(help_path) : 0;
     if (handle == 0) report_open_failure();
     return handle;
 }

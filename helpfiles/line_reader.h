@@ -51,9 +51,13 @@ char* expand_tabs(char* destination, const char* source, uint16_t width);
 // so open_help_file refuses any name that does and reports it.
 constexpr char cut_name_mark = '>';
 // Copies name into a file_name field: whole when it has at most 12
-// characters, otherwise its first 11 and cut_name_mark.
-void store_file_name(char* destination, const char* name);
-// What open_help_file offers DOS: at most 12 characters, none of them the
-// mark of a cut name, and no DOS device (CON, AUX, PRN, NUL, COM1-9,
-// LPT1-9, CLOCK$, in any case and with any extension).
+// characters, otherwise its first 11 and cut_name_mark. Returns destination.
+char* store_file_name(char* destination, const char* name);
+// What open_help_file offers DOS, decided on the name as DOS reads it.
+// name is as a file_name field holds it (store_file_name), at most 12
+// characters. Every part of it, up to each "\", must be an exact 8.3 name:
+// one to eight characters, optionally a dot and one to three more, none of
+// them a control character, a blank or one of "*+,./:;<=>?[\]| (bytes from
+// 80h on are allowed); and no part may be a DOS device (CON, AUX, PRN,
+// NUL, COM1-9, LPT1-9, CLOCK$, in any case, with or without an extension).
 bool is_openable_name(const char* name);

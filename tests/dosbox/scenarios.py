@@ -130,6 +130,7 @@ MENUS = {
         "F4  - Missing menu",
         "F5  - Missing page"]),
     "sub": ("", ["F1  - Deeper", "F2  - Main again", "F3  - Notes", "F4  - Index", "F5  - Dotted"]),
+    "console": ("A blank before the colon", ["F1  - Console"]),
     "deep": ("A title of fifty-nine characters, four more than fit in it!", [
         "F1  - Two pages",
         "F2  - A page file over 64 KB",
@@ -323,6 +324,7 @@ class Scenario:
     setup: list[str] = field(default_factory=lambda: list(AT_PROMPT))  # autoexec lines; READY.TXT when ready
     resident: bool = True    # TOPICPOP installed over the library first
     machine: str | None = None  # DOSBox's video card, when not its colour VGA
+    library: dict[str, bytes] = field(default_factory=dict)  # files written over the fixture library's
 
 
 SCENARIOS = [
@@ -399,6 +401,20 @@ SCENARIOS = [
         key("Escape"),
         snap("after", Same("before")),
     ]),
+    # DOS drops the blank and opens its console for "con ", whose read would
+    # echo onto the screen below and hold the pop-up until Enter.
+    Scenario("device_name_with_a_blank", library={"mainhelp.mnu": b".title:A blank before the colon\r\n"
+                                                                   b"con :Console\r\n"}, steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("menu", Menu("console", frame_label=" MAIN MENU ")),
+        key("F1"),
+        snap("error", ErrorBox(HELP_PATH + "\\con ")),
+        key("Escape"),
+        snap("main menu afresh", Menu("console")),
+        key("Escape"),
+        snap("after", Same("before")),
+    ]),
     Scenario("page_file_over_64_kb", steps=[
         snap("before"),
         key(HOT_KEY, "F3", "F2"),
@@ -471,6 +487,8 @@ def prepare_drive(drive: Path, scenario: Scenario, com: Path, programs: Path):
         shutil.copy(programs / f"{program}.COM", drive)
     shutil.copytree(LIBRARY, drive / "HELP")
     (drive / "HELP" / "big.txt").write_bytes(BIG_FILE)
+    for name, data in scenario.library.items():
+        (drive / "HELP" / name).write_bytes(data)
     (drive / "SCREEN.TXT").write_bytes(screenful_of_text())
 
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/open_failure.h"
 #include "tests/fuzz/fuzz_library.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
+#include "platform/model/open_failure_trap.h"
 #include "tests/fuzz/reading_rules.h"
 
 namespace {
@@ -67,9 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     reset_model_over_library();
     // Both files are there, so nothing may fail to open.
-    if (__builtin_setjmp(recovery_point) != 0) FUZZ_CHECK(!"an open failed");
-    check_menu(bytes);
-    check_pages(bytes);
+    FUZZ_CHECK(!ends_in_open_failure([&] {
+        check_menu(bytes);
+        check_pages(bytes);
+    }));
     FUZZ_CHECK(host_pc.open_handles() == 0);
     return 0;
 }

@@ -282,8 +282,6 @@ TEST(Browser, PageScreens) {
          .screen = page_window("[ Notes ]", {"A page file without a dot"}, false, false)},
         {.name = "INDEX.MNU is a page file", .popups = {{F1, F4}},
          .screen = page_window("[ Index ]", {"A page file in capitals"}, false, false)},
-        {.name = "a.b.mnu is a page file", .popups = {{F1, F5}},
-         .screen = page_window("[ Dotted ]", {"A page file with two dots"}, false, false)},
         {.name = "PgDn", .popups = {{F2, PgDn}}, .screen = printing_page_2},
         {.name = "PgDn on the last page", .popups = {{F2, PgDn, PgDn}}, .screen = printing_page_2,
          .quiet_keys = 1, .opens_in_last_popup = 3},
@@ -311,6 +309,8 @@ TEST(Browser, FilesThatCannotBeOpened) {
     const scenario scenarios[] = {
         {.name = "a missing page file: the box alone", .popups = {{F5}}, .screen = error_box("C:\\gone.txt"),
          .current = "gone.txt"},
+        {.name = "a.b.mnu: a page file, and with its two dots no DOS name", .popups = {{F1, F5}},
+         .screen = error_box("C:\\a.b.mnu"), .current = "a.b.mnu"},
         {.name = "Esc in the box only dismisses it", .popups = {{F5, Esc}}, .screen = main_menu(),
          .current = "mainhelp.mnu", .previous = "mainhelp.mnu", .opens_in_last_popup = 3},
         {.name = "a missing menu: the texts inside the main menu", .popups = {{F4}},

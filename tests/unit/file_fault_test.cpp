@@ -8,26 +8,37 @@
 #include <vector>
 
 #include "tests/unit/browser_fixture.h"
+#include "tools/common/key_names.h"
 
 namespace {
 
 const char* const library = FIXTURE_DIR "/library";
 
+// The key word of a key by the name the previewer's --keys takes.
+uint16_t key_word(const char* name) {
+    const help_key* key = find_key(name);
+    if (!key || key->pops_up) {
+        ADD_FAILURE() << "no key word for " << name;
+        std::abort();
+    }
+    return key->key_word;
+}
+
 struct command {
     const char* name;
-    std::vector<uint16_t> before;  // keys that lead to where the command is given
-    uint16_t key;                  // 0: the first pop-up's load of the main menu
+    std::vector<const char*> before;  // keys that lead to where the command is given
+    const char* key;                  // nullptr: the first pop-up's load of the main menu
 };
 
 const command commands[] = {
-    {"the main menu of the first pop-up", {}, 0},
-    {"a page file", {}, F2},
-    {"PgDn", {F2}, PgDn},
-    {"PgUp", {F2, PgDn}, PgUp},
-    {"a sub-menu", {}, F1},
-    {"Home", {F1}, Home},
-    {"Left", {F1}, Left},
-    {"Right", {F1}, Right},
+    {"the main menu of the first pop-up", {}, nullptr},
+    {"a page file", {}, "F2"},
+    {"PgDn", {"F2"}, "PgDn"},
+    {"PgUp", {"F2", "PgDn"}, "PgUp"},
+    {"a sub-menu", {}, "F1"},
+    {"Home", {"F1"}, "Home"},
+    {"Left", {"F1"}, "Left"},
+    {"Right", {"F1"}, "Right"},
 };
 
 // File not found, path not found, no handle left, access denied.
@@ -49,18 +60,18 @@ uint32_t pop_up_with_fault(const command& c, file_fault fault) {
             measured = true;
         }
         if (next < c.before.size()) {
-            pc.type_key(c.before[next++]);
+            pc.type_key(key_word(c.before[next++]));
         } else if (!command_given && c.key) {
             command_given = true;
             calls_at_command = pc.file_calls();
             pc.fault = fault;
-            pc.type_key(c.key);
+            pc.type_key(key_word(c.key));
         } else {
             if (++escapes > 10) {
                 ADD_FAILURE() << "the pop-up does not end";
                 std::abort();
             }
-            pc.type_key(Esc);
+            pc.type_key(key_word("Esc"));
         }
     };
     browse_help();
@@ -83,12 +94,12 @@ void expect_foreground_and_a_working_pop_up() {
         ++waits;
         if (waits == 1) {
             EXPECT_EQ(window_open, 1);
-            pc.type_key(Left);
+            pc.type_key(key_word("Left"));
         } else if (waits == 2) {
             EXPECT_EQ(pc.row_text(5, 33, 43), " MAIN MENU ");
             EXPECT_EQ(pc.row_text(6, 15, 29), "Fixture library");
             EXPECT_EQ(pc.row_text(7, 12, 25), "F1  - Sub menu");
-            pc.type_key(Esc);
+            pc.type_key(key_word("Esc"));
         } else {
             ADD_FAILURE() << "the next pop-up does not end";
             std::abort();

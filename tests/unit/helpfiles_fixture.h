@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "browser/open_failure.h"
 #include "helpfiles/help_path.h"
 #include "platform/model/host_pc.h"
+#include "platform/model/open_failure_trap.h"
 #include "tests/unit/portable_state.h"
 
 class help_library_test : public ::testing::Test {
@@ -52,9 +52,5 @@ inline std::string text(size_t count, char c = 'x') { return std::string(count, 
 template <class Operation>
 bool reports_open_failure(Operation operation) {
     host_pc.type_key(0x1C0D);
-    if (__builtin_setjmp(recovery_point) == 0) {
-        operation();
-        return false;
-    }
-    return true;
+    return ends_in_open_failure(operation);
 }

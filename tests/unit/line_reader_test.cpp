@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,8 +187,9 @@ TEST_F(LineReader, OpenHelpFileByName) {
     EXPECT_EQ(host_pc.open_handles(), 0u);
 }
 
-// DOS would shorten a long name into another file's name; such a name is
-// reported without asking DOS, and help_path takes only what fits in it.
+// A name too long for a file_name field is reported without asking DOS;
+// help_path shows it as the field holds it, cut and marked, which always
+// fits behind the longest directory.
 TEST_F(LineReader, LongNamesAreReportedNotOpened) {
     write_file("averyverylongname.txt", "x");
     write_file("averyver.txt", "x");
@@ -195,9 +198,10 @@ TEST_F(LineReader, LongNamesAreReportedNotOpened) {
         const char* name;
         std::string shown;
     } cases[] = {
-        {"C:\\HELP", "averyverylongname.txt", "C:\\HELP\\averyverylongname.txt"},
+        {"C:\\HELP", "averyverylongname.txt", "C:\\HELP\\averyverylo>"},
         {"C:\\HELP", "averyverylo>", "C:\\HELP\\averyverylo>"},
-        {"C:\\" + text(69, 'D'), "averyverylongname.txt", "C:\\" + text(69, 'D') + "\\averyverylon"},
+        {"C:\\HELP", "averyver\\averyver.txt", "C:\\HELP\\averyver\\av>"},
+        {"C:\\" + text(69, 'D'), "averyverylongname.txt", "C:\\" + text(69, 'D') + "\\averyverylo>"},
     };
     for (const auto& c : cases) {
         set_help_directory(c.directory);
@@ -208,22 +212,37 @@ TEST_F(LineReader, LongNamesAreReportedNotOpened) {
     }
 }
 
-// DOS opens a device for these in any directory, whatever the extension:
-// CON would read the keyboard and echo onto the foreground's screen.
-TEST_F(LineReader, DeviceNamesAreReportedNotOpened) {
-    const char* devices[] = {"con", "CON", "Con.txt", "aux", "AUX.MNU", "prn", "nul", "nul.", "com1", "COM9.x",
-                             "lpt1", "Lpt9", "clock$", "CLOCK$.txt", "sub\\con", "c:nul", "sub/aux.txt"};
-    for (const char* name : devices) {
+// Only names that DOS reads as written are offered to it: DOS drops blanks
+// and cuts a part to 8 and 3 characters, and opens its devices for these
+// names in any folder, whatever the extension; CON would read the keyboard
+// and echo onto the foreground's screen.
+TEST_F(LineReader, OnlyExactDosNamesAreOpened) {
+    const char* refused[] = {
+        // devices, in any case, with any extension, in any part
+        "con", "CON", "Con.txt", "aux", "AUX.MNU", "prn", "nul", "com1", "COM9.x", "com1.txt", "lpt1", "Lpt9",
+        "lpt9", "clock$", "CLOCK$", "CLOCK$.txt", "sub\\con", "sub\\nul.txt", "con\\x.txt",
+        // what DOS would read differently: blanks, parts longer than 8.3
+        "con :console", "nul :x", "con ", " con", "x .txt", "a b.txt", "introduction", "readme.text",
+        "abcdefghi", "a.b.mnu", "a..b", "x.", ".txt", ".", "..", "..\\x.txt", "sub\\", "\\x.txt", "a\\\\b",
+        // characters DOS refuses in names, the cut-name mark among them
+        "a\"b", "a*b", "a+b", "a,b", "a/b", "c:nul", "a;b", "a<b", "a=b", "a>b", "a?b", "a[b", "a]b", "a|b",
+        "a\tb", "a\x01", "\x7f\x20"};
+    for (const char* name : refused) {
         host_pc.dos_calls.fill(0);
         EXPECT_FALSE(is_openable_name(name)) << name;
         EXPECT_TRUE(reports_open_failure([&] { open_help_file(name); })) << name;
         EXPECT_EQ(host_pc.dos_calls[0x3D], 0u) << name;
         EXPECT_EQ(std::string(help_path), std::string("C:\\HELP\\") + name);
     }
-    const char* files[] = {"console", "icon.txt", "a.con", "conx", "co", "com", "com0", "com10", "comx.txt",
-                           "lpt", "lpt0", "nul2", "clock", "clock.txt", "prn$", "aux-1.txt"};
-    for (const char* name : files) {
-        write_file(name, "x");
+    std::filesystem::create_directory(root / "HELP" / "sub");
+    const char* opened[] = {"console", "icon.txt", "a.con", "conx", "co", "com", "com0", "com10", "comx.txt",
+                            "lpt", "lpt0", "nul2", "clock", "clock.txt", "prn$", "aux-1.txt", "a", "a.b",
+                            "abcdefgh.txt", "ABCDEFGH.TXT", "12345678", "sub\\deep.txt", "sub\\x",
+                            "!#$%&'().-@^", "_`{}~.\x7f", "\x80\xff\xe1.\x9a", "caf\x82.txt"};
+    for (const char* name : opened) {
+        std::string host_name = name;
+        std::replace(host_name.begin(), host_name.end(), '\\', '/');
+        write_file(host_name, "x");
         EXPECT_TRUE(is_openable_name(name)) << name;
         dos_close(open_help_file(name));
     }

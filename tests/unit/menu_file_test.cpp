@@ -131,7 +131,7 @@ TEST_F(MenuFile, ItemWithTooLongNameFailsToOpen) {
 
     EXPECT_TRUE(reports_open_failure([] { load_menu("averyverylongname.mnu"); }));
     EXPECT_STREQ(current_name, "averyverylo>");
-    EXPECT_STREQ(help_path, "C:\\HELP\\averyverylongname.mnu");
+    EXPECT_STREQ(help_path, "C:\\HELP\\averyverylo>");
     EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
 }
 

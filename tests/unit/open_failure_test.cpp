@@ -9,6 +9,7 @@
 #include "browser/open_failure.h"
 #include "helpfiles/help_path.h"
 #include "platform/model/host_pc.h"
+#include "platform/model/open_failure_trap.h"
 #include "screen/screen.h"
 #include "screen/window.h"
 #include "tests/unit/portable_state.h"
@@ -33,11 +34,7 @@ protected:
             capture();
             pc.type_key(0x011B);
         };
-        if (__builtin_setjmp(recovery_point) == 0) {
-            report_open_failure();
-            return false;
-        }
-        return true;
+        return ends_in_open_failure(report_open_failure);
     }
 
     void capture() {
@@ -87,12 +84,7 @@ TEST_F(OpenFailureTest, TextsGoIntoAWindowAlreadyOpen) {
 TEST_F(OpenFailureTest, KeyTypedAheadDismissesTheBoxAtOnce) {
     host_pc.type_key(0x3B00);
     std::strcpy(help_path, "C:\\HELP\\intro.txt");
-    bool came_back = false;
-    if (__builtin_setjmp(recovery_point) == 0)
-        report_open_failure();
-    else
-        came_back = true;
-    EXPECT_TRUE(came_back);
+    EXPECT_TRUE(ends_in_open_failure(report_open_failure));
     EXPECT_EQ(host_pc.idle_interrupts, 0u);
     EXPECT_TRUE(host_pc.key_buffer.empty());
     EXPECT_EQ(window_open, 0);

@@ -2,6 +2,7 @@
 #include "tools/check/library_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,8 @@
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
+#include "platform/model/open_failure_trap.h"
 #include "helpfiles/help_path.h"
-#include "tools/check/dos_name.h"
 #include "tools/check/file_scan.h"
 #include "tools/common/cp437.h"
 
@@ -62,10 +63,18 @@ std::string plural(int n, const char* one, const char* many) {
 template <class Operation>
 bool without_open_failure(Operation operation) {
     host_pc.type_key(0x1C0D);
-    if (__builtin_setjmp(recovery_point) != 0) return false;
-    operation();
+    if (ends_in_open_failure(operation)) return false;
     host_pc.key_buffer.clear();
     return true;
+}
+
+// Why TOPICPOP refuses a name that fits its field, for the wording only:
+// a device name when the rule takes the name once no part can spell one
+// (no DOS device begins with an x), else its form.
+bool names_a_device(std::string name) {
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((i == 0 || name[i - 1] == '\\') && std::isalpha(static_cast<unsigned char>(name[i]))) name[i] = 'x';
+    return is_openable_name(name.c_str());
 }
 
 struct page_read {
@@ -120,11 +129,14 @@ private:
             out.add(shown, line, severity::error, why + ": " + key + " " + cant_open);
             return fs::path();
         };
-        if (name.size() >= file_name_size)
-            return fail(in_quotes(name) + " is longer than " + std::to_string(file_name_size - 1) + " characters");
-        if (!is_dos_name(name)) return fail(in_quotes(name) + " is not an 8.3 DOS name");
-        if (!is_openable_name(name.c_str()))
-            return fail("TOPICPOP will not open " + in_quotes(name) + ", a name DOS keeps for a device");
+        file_name kept;
+        if (!is_openable_name(store_file_name(kept, name.c_str()))) {
+            if (name.size() >= file_name_size)
+                return fail(in_quotes(name) + " is longer than " + std::to_string(file_name_size - 1) + " characters");
+            if (names_a_device(name))
+                return fail("TOPICPOP will not open " + in_quotes(name) + ", a name DOS keeps for a device");
+            return fail(in_quotes(name) + " is not an 8.3 DOS name");
+        }
         bool folder = false;
         fs::path host = resolve(name, folder);
         if (host.empty()) return fail(in_quotes(name) + " is not in the folder");
