@@ -80,17 +80,29 @@ TEST(Previewer, ShowsWhatTheCheckerSaysTopicPopShows) {
 }
 
 TEST(Previewer, KeyNames) {
-    std::vector<const help_key*> keys;
-    std::string bad;
-    EXPECT_TRUE(parse_keys("f1 PGDN  Ctrl+Home,esc ctrl+/", keys, bad));
-    ASSERT_EQ(keys.size(), 5u);
-    EXPECT_EQ(keys[0]->key_word, 0x3B00);
-    EXPECT_EQ(keys[1]->key_word, 0x5100);
-    EXPECT_EQ(keys[2]->key_word, 0x7700);
-    EXPECT_EQ(keys[3]->key_word, 0x011B);
-    EXPECT_TRUE(keys[4]->pops_up);
-    EXPECT_FALSE(parse_keys("F1 F6", keys, bad));
-    EXPECT_EQ(bad, "F6");
+    // Names whatever their case; a character by itself, exactly.
+    struct {
+        const char* name;
+        uint16_t key_word;
+    } cases[] = {
+        {"f1", 0x3B00}, {"F10", 0x4400}, {"PGDN", 0x5100}, {"Ctrl+Home", 0x7700}, {"esc", 0x011B},
+        {"Space", 0x3920}, {"enter", 0x1C0D}, {"3", 0x0433}, {"0", 0x0B30}, {"a", 0x1E61},
+        {"A", 0x1E41}, {"q", 0x1071}, {";", 0x273B}, {"?", 0x353F}, {"ctrl+c", 0x2E03},
+    };
+    for (const auto& c : cases) {
+        const help_key* key = find_key(c.name);
+        ASSERT_NE(key, nullptr) << c.name;
+        EXPECT_EQ(key->key_word, c.key_word) << c.name;
+        EXPECT_FALSE(key->pops_up) << c.name;
+    }
+    key_script script = parse_keys("f1 PGDN  Ctrl+Home,esc ctrl+/");
+    ASSERT_EQ(script.keys.size(), 5u);
+    EXPECT_EQ(script.keys[2]->key_word, 0x7700);
+    EXPECT_TRUE(script.keys[4]->pops_up);
+    EXPECT_TRUE(script.unknown.empty());
+    // F11 and F12 never reach TOPICPOP: the BIOS call it reads keys with drops them.
+    EXPECT_EQ(parse_keys("F1 F11 F2").unknown, "F11");
+    EXPECT_EQ(parse_keys("F1 ab").unknown, "ab");
 }
 
 TEST(Previewer, Usage) {
@@ -100,7 +112,10 @@ TEST(Previewer, Usage) {
         const char* output_begins;
     } cases[] = {
         {"", 2, "usage: topicpop-view"},
-        {"--keys 'F1 F9' --dump " SOURCE_DIR "/samples", 2, "topicpop-view: no key named F9"},
+        {"--keys 'F1 F11' --dump " SOURCE_DIR "/samples", 2, "topicpop-view: no key named F11\n"},
+        {"--bogus " SOURCE_DIR "/samples", 2, "topicpop-view: unknown option --bogus\nusage: topicpop-view"},
+        {"one two", 2, "topicpop-view: only one FOLDER\nusage: topicpop-view"},
+        {"--dump --keys", 2, "topicpop-view: --keys needs a value\nusage: topicpop-view"},
         {"--dump /nonexistent/folder", 2, "topicpop-view: /nonexistent/folder is not a folder"},
         {SOURCE_DIR "/samples < /dev/null", 1, "topicpop-view: not a terminal"},
         {"--help", 0, "usage: topicpop-view"},
@@ -110,5 +125,9 @@ TEST(Previewer, Usage) {
         EXPECT_EQ(r.status, c.status) << c.arguments;
         EXPECT_TRUE(r.output.starts_with(c.output_begins)) << c.arguments << ": " << r.output;
     }
+    // Usage errors go to standard error only; --help fits 79 columns.
+    EXPECT_EQ(run_command("(" VIEW_TOOL " --bogus 2>/dev/null)").output, "");
+    std::istringstream help(run_command(VIEW_TOOL " --help").output);
+    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 79u) << line;
     EXPECT_EQ(run_command(VIEW_TOOL " --version").output, std::string("topicpop-view, for TOPICPOP ") + version_text + "\n");
 }
