@@ -72,13 +72,15 @@ short terminal_colour(int pc_colour) {
     return (pc_colour & 8) && COLORS >= 16 ? short(colour + 8) : colour;
 }
 
-// Waits until the terminal has input; false when it is gone or a stop
-// signal came.
+// Waits until the terminal has input or a signal came (a resize among
+// them, which curses turns into a key); false when the terminal is gone or
+// the signal is a stop signal.
 bool wait_for_input() {
     for (;;) {
         if (stop_signal()) return false;
         pollfd input = {STDIN_FILENO, POLLIN, 0};
         int ready = poll(&input, 1, signal_look_ms);
+        if (ready < 0) return !stop_signal();
         if (ready > 0) return !(input.revents & (POLLHUP | POLLERR | POLLNVAL)) || (input.revents & POLLIN);
     }
 }
