@@ -2,12 +2,16 @@
 // shows is what the browser puts there; the key names and the options.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "startup/version.h"
 #include "tool_run.h"
+#include "platform/model/pc_model.h"
+#include "tools/common/command_line.h"
 #include "tools/common/key_names.h"
 
 namespace {
@@ -103,6 +107,57 @@ TEST(Previewer, KeyNames) {
     // F11 and F12 never reach TOPICPOP: the BIOS call it reads keys with drops them.
     EXPECT_EQ(parse_keys("F1 F11 F2").unknown, "F11");
     EXPECT_EQ(parse_keys("F1 ab").unknown, "ab");
+}
+
+// Each key's word is the one the BIOS makes for that key: plain, with Shift
+// or with Ctrl.
+TEST(Previewer, KeyWordsAreTheBiosOwn) {
+    // Ctrl with a grey key: a scan code of its own in the word.
+    const std::map<uint8_t, uint8_t> make_code_of = {{0x77, 0x47}, {0x75, 0x4F}, {0x73, 0x4B},
+                                                     {0x74, 0x4D}, {0x84, 0x49}, {0x76, 0x51}};
+    auto pc = std::make_unique<pc_model>();
+    for (const help_key& key : key_names) {
+        if (key.pops_up) continue;
+        uint8_t make = uint8_t(key.key_word >> 8);
+        if (auto found = make_code_of.find(make); found != make_code_of.end()) make = found->second;
+        bool made = false;
+        for (uint8_t modifier : {0x00, 0x2A, 0x1D}) {
+            pc->key_buffer.clear();
+            if (modifier) pc->keyboard_scan_code(modifier);
+            pc->keyboard_scan_code(make);
+            pc->keyboard_scan_code(uint8_t(make | 0x80));
+            if (modifier) pc->keyboard_scan_code(uint8_t(modifier | 0x80));
+            made = made || (pc->key_buffer.size() == 1 && pc->key_buffer.front() == key.key_word);
+        }
+        EXPECT_TRUE(made) << key.name;
+    }
+}
+
+TEST(ToolCommandLine, OptionsFolderAndFaults) {
+    const option_spec known[] = {{"--keys", true}, {"--dump"}};
+    struct {
+        std::vector<const char*> arguments;
+        std::string error, folder, keys;
+    } cases[] = {
+        {{"--keys", "F1", "lib", "--dump", "--keys", "F2"}, "", "lib", "F1,F2"},
+        {{"--", "--dump"}, "", "--dump", ""},
+        {{}, "", "", ""},
+        {{"--bogus", "lib"}, "unknown option --bogus", "", ""},
+        {{"-", "lib"}, "unknown option -", "", ""},
+        {{"one", "two"}, "only one FOLDER", "one", ""},
+        {{"lib", "--keys"}, "--keys needs a value", "lib", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"tool"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        command_line line = parse_command_line(int(argv.size()), argv.data(), known);
+        std::string keys;
+        for (const auto& k : line.values("--keys")) keys += (keys.empty() ? "" : ",") + k;
+        EXPECT_EQ(line.error, c.error) << c.error;
+        EXPECT_EQ(line.folder, c.folder) << c.error;
+        EXPECT_EQ(keys, c.keys) << c.error;
+    }
+    EXPECT_TRUE(parse_command_line(2, std::vector<const char*>{"tool", "--dump"}.data(), known).has("--dump"));
 }
 
 TEST(Previewer, Usage) {

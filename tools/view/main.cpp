@@ -37,7 +37,7 @@ constexpr char help[] =
     "The terminal needs at least 80x26: the PC's screen and a line naming the keys.\n"
     "\n"
     "  --keys \"KEY ...\"  press these first, by name, separated by blanks, each\n"
-    "                    once the screen before it is drawn; q and H are only\n"
+    "                    once the screen before it is drawn; q, p and H are only\n"
     "                    letters here\n"
     "  --dump            no terminal: print the 80x25 screen after the keys, as\n"
     "                    UTF-8 text with trailing blanks dropped, and end\n"
@@ -70,7 +70,8 @@ int main(int argc, char* argv[]) {
     if (line.has("--help")) {
         std::cout << usage << '\n' << help;
         print_wrapped(std::cout, "Key names: " + key_name_summary + ".");
-        std::cout << "\nExit status: 0 at the end, 1 without a terminal, 2 for bad usage.\n";
+        std::cout << "\nExit status: 0 at the end, 1 without a terminal, 2 for bad usage, 128+N after\n"
+                     "signal N.\n";
         return status_done;
     }
     if (line.has("--version")) {
