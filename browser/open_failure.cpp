@@ -14,8 +14,9 @@ recovery_point_buffer recovery_point;
 namespace {
 
 constexpr int box_top = 8, box_left = 11, box_bottom = 14, box_right = 69;
-constexpr int first_line_row = 9, path_row = 11, last_line_row = 13;
-constexpr int line_column = 17, path_column = 19;
+constexpr int first_line_row = 9, path_row = 11;
+// The first line starts where the last one does.
+constexpr int line_column = strike_key_column, path_column = 19;
 // Columns from the path's start to the frame; a longer path would run over
 // the frame onto cells that closing the window does not restore.
 constexpr uint16_t path_room = box_right - path_column;
@@ -42,7 +43,7 @@ void report_open_failure() {
     open_window(box_top, box_left, box_bottom, box_right);
     put_text(first_line_row, line_column, "ERROR - Can't open file:");
     put_path();
-    put_text(last_line_row, line_column, "Strike any key to continue.");
+    put_text(strike_key_row, strike_key_column, strike_any_key);
     wait_key();
     close_window();
     __builtin_longjmp(recovery_point, 1);

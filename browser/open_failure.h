@@ -9,3 +9,6 @@
 using recovery_point_buffer = void* [5];
 extern recovery_point_buffer recovery_point;
 
+// The error box's last line, where it asks for the key that closes it.
+constexpr int strike_key_row = 13, strike_key_column = 17;
+constexpr char strike_any_key[] = "Strike any key to continue.";

@@ -15,8 +15,8 @@ namespace {
 // Menu files and page files under the names the menus can reach.
 const char* const library_files[] = {"mainhelp.mnu", "sub.mnu", "deep.mnu", "page.txt", "notes", "INDEX.MNU"};
 
-constexpr uint16_t keys[] = {F1, F2, F3, F4, F5, digit_3, digit_4, digit_5, Home, Left, Right,
-                             PgUp, PgDn, CtrlHome, Esc, 0x1E61 /* a */, 0x1C0D /* Enter */};
+const uint16_t keys[] = {F1, F2, F3, F4, F5, digit_3, digit_4, digit_5, Home, Left, Right,
+                          PgUp, PgDn, CtrlHome, Esc, 0x1E61 /* a */, 0x1C0D /* Enter */};
 constexpr int most_pop_ups = 6;
 constexpr int most_keys = 40;
 constexpr int escapes_to_leave = 8;  // Esc after Esc: a box, a menu, and room to spare

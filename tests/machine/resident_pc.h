@@ -20,11 +20,10 @@
 // The key words of the help window's keys, by the names the previewer
 // takes ("F2 PgDn Esc"); throws for a name that is none of them.
 inline std::deque<uint16_t> key_words(std::string_view names) {
-    std::vector<const help_key*> keys;
-    std::string bad;
-    if (!parse_keys(names, keys, bad)) throw std::invalid_argument("no key named " + bad);
+    key_script script = parse_keys(names);
+    if (!script.unknown.empty()) throw std::invalid_argument("no key named " + script.unknown);
     std::deque<uint16_t> words;
-    for (const help_key* k : keys) {
+    for (const help_key* k : script.keys) {
         if (k->pops_up) throw std::invalid_argument("the hot key has no key word");
         words.push_back(k->key_word);
     }

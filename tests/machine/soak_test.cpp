@@ -22,11 +22,8 @@ namespace {
 
 // Every command key but Esc, and two that are none: x and Enter.
 std::vector<uint16_t> random_keys() {
-    std::vector<uint16_t> words;
-    for (const help_key& k : key_names)
-        if (!k.pops_up && k.key_word != key_word("Esc")) words.push_back(k.key_word);
-    words.insert(words.end(), {0x2D78, 0x1C0D});
-    return words;
+    std::deque<uint16_t> words = key_words("F1 F2 F3 F4 F5 1 2 3 4 5 PgUp PgDn Home Left Right Ctrl+Home x Enter");
+    return {words.begin(), words.end()};
 }
 constexpr file_call file_calls[] = {file_call::any,  file_call::open,           file_call::read,
                                     file_call::seek, file_call::position_query, file_call::close};

@@ -2,6 +2,7 @@
 // exact lines it prints; its options and exit statuses.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,8 +207,8 @@ TEST(Checker, Usage) {
         const char* output_begins;
     } cases[] = {
         {"", 2, "usage: topicpop-check"},
-        {"--bogus lib", 2, "topicpop-check: unexpected --bogus"},
-        {"one two", 2, "topicpop-check: unexpected two"},
+        {"--bogus lib", 2, "topicpop-check: unknown option --bogus\nusage: topicpop-check"},
+        {"one two", 2, "topicpop-check: only one FOLDER\nusage: topicpop-check"},
         {"/nonexistent/folder", 2, "topicpop-check: /nonexistent/folder is not a folder"},
         {"--help", 0, "usage: topicpop-check"},
     };
@@ -216,6 +217,10 @@ TEST(Checker, Usage) {
         EXPECT_EQ(r.status, c.status) << c.arguments;
         EXPECT_TRUE(r.output.starts_with(c.output_begins)) << c.arguments << ": " << r.output;
     }
+    // Usage errors go to standard error only; --help fits 79 columns.
+    EXPECT_EQ(run_command("(" CHECK_TOOL " --bogus 2>/dev/null)").output, "");
+    std::istringstream help(run_command(CHECK_TOOL " --help").output);
+    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 79u) << line;
     EXPECT_EQ(run_command(CHECK_TOOL " --version").output, std::string("topicpop-check, for TOPICPOP ") + version_text + "\n");
 }
 

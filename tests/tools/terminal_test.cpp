@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -56,6 +58,17 @@ public:
         send("Enter");
     }
     std::vector<std::string> screen() { return lines_of(run_command(tmux("capture-pane -p -t view")).output); }
+    void resize(int columns, int rows) {
+        run_command(tmux("resize-window -t view -x " + std::to_string(columns) + " -y " + std::to_string(rows)));
+    }
+    // The program the shell runs in the pane; 0 while there is none.
+    int program_pid() {
+        std::string shell = run_command(tmux("display -p -t view '#{pane_pid}'")).output;
+        return std::atoi(run_command("pgrep -P " + shell).output.c_str());
+    }
+    bool wait_for_row(const std::string& text) {
+        return wait_for([&](const auto& rows) { return std::find(rows.begin(), rows.end(), text) != rows.end(); });
+    }
 
     // Polls the screen until condition holds; false after the patience.
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& condition) {
@@ -80,8 +93,8 @@ private:
     static inline int count = 0;
 };
 
-std::vector<std::string> dumped_screen(const std::string& keys) {
-    command_result r = run_command(VIEW_TOOL " --keys '" + keys + "' --dump " + samples);
+std::vector<std::string> dumped_screen(const std::string& keys, const std::string& folder = samples) {
+    command_result r = run_command(VIEW_TOOL " --keys '" + keys + "' --dump " + folder);
     EXPECT_EQ(r.status, 0) << r.output;
     return lines_of(r.output);
 }
@@ -91,6 +104,17 @@ struct terminal_case {
     std::vector<std::string> keys;
     std::string quit = "q";  // as tmux names it
 };
+
+// Its screen is the dump's for these keys: the 25 rows, polled until they come.
+void expect_screen(tmux_terminal& terminal, const std::vector<std::string>& expected) {
+    ASSERT_EQ(expected.size(), 25u);
+    bool same = terminal.wait_for([&](const auto& rows) {
+        return rows.size() >= 25 && std::equal(expected.begin(), expected.end(), rows.begin());
+    });
+    if (same) return;
+    auto rows = terminal.screen();
+    for (size_t r = 0; r < 25; ++r) EXPECT_EQ(r < rows.size() ? rows[r] : "", expected[r]) << "row " << r;
+}
 
 }  // namespace
 
@@ -125,16 +149,7 @@ TEST(TerminalPreviewer, ShowsTheModelScreenAndRestoresTheTerminal) {
             terminal.send(tmux_key(*key));
             key_list += name + " ";
         }
-        std::vector<std::string> expected = dumped_screen(key_list);
-        ASSERT_EQ(expected.size(), 25u);
-        bool same = terminal.wait_for([&](const auto& rows) {
-            return rows.size() >= 25 && std::equal(expected.begin(), expected.end(), rows.begin());
-        });
-        if (!same) {
-            auto rows = terminal.screen();
-            for (size_t r = 0; r < 25; ++r)
-                EXPECT_EQ(r < rows.size() ? rows[r] : "", expected[r]) << "row " << r;
-        }
+        expect_screen(terminal, dumped_screen(key_list));
 
         terminal.send(c.quit);
         ASSERT_TRUE(terminal.wait_for([](const auto& rows) {
@@ -148,9 +163,88 @@ TEST(TerminalPreviewer, ShowsTheModelScreenAndRestoresTheTerminal) {
     }
 }
 
-TEST(TerminalPreviewer, SaysWhenTheTerminalIsTooSmall) {
-    tmux_terminal terminal(79, 26);
-    terminal.type_line(VIEW_TOOL " " + samples);
-    EXPECT_TRUE(terminal.wait_for_text("needs a terminal of at least 80x26; this one is 79x26"));
+
+// Keys pressed while it says so are not kept for later; the message breaks
+// between words at any width.
+TEST(TerminalPreviewer, SaysWhenTheTerminalIsTooSmallAndIgnoresKeysMeanwhile) {
+    {
+        tmux_terminal terminal(79, 26);
+        terminal.type_line(VIEW_TOOL " " + samples);
+        EXPECT_TRUE(terminal.wait_for_text("needs a terminal of at least 80x26; this one is 79x26"));
+        terminal.send("F1");
+        terminal.send("PgDn");
+        terminal.send("H");
+        terminal.type_line("");  // a key the previewer reads after those
+        terminal.resize(80, 26);
+        EXPECT_TRUE(terminal.wait_for_text("F1-F5 or 1-5"));
+        expect_screen(terminal, dumped_screen(""));
+        terminal.send("q");
+    }
+    {
+        tmux_terminal terminal(40, 26);
+        terminal.type_line("clear; " VIEW_TOOL " " + samples);
+        ASSERT_TRUE(terminal.wait_for_text("this one is 40x26."));
+        auto rows = terminal.screen();
+        rows.resize(4);
+        EXPECT_EQ(rows, (std::vector<std::string>{"topicpop-view needs a terminal of at", "least 80x26; this one is 40x26.", "",
+                                                  "Make it larger, or press q to quit."}));
+        terminal.send("q");
+        EXPECT_TRUE(terminal.wait_for_row("$"));
+    }
+}
+
+// As on DOS, any key closes the error box, letters and the previewer's
+// stand-ins too; its key line says so.
+TEST(TerminalPreviewer, AnyKeyClosesTheErrorBox) {
+    const std::string library = SOURCE_DIR "/tests/fixtures/library";
+    for (const char* key : {"Space", "Enter", "a", "p", "H", "F9", "Escape"}) {
+        SCOPED_TRACE(key);
+        tmux_terminal terminal(80, 26);
+        terminal.type_line(VIEW_TOOL " " + library);
+        ASSERT_TRUE(terminal.wait_for_text("F1-F5 or 1-5"));
+        terminal.send("F5");  // a missing page
+        ASSERT_TRUE(terminal.wait_for_text("Any key closes the box, as in TOPICPOP; but q quits the previewer"));
+        terminal.send(key);
+        expect_screen(terminal, dumped_screen("F5 Space", library));
+        EXPECT_TRUE(terminal.wait_for_text("F1-F5 or 1-5"));
+        terminal.send("q");
+    }
+}
+
+// Keys that come faster than the window is drawn wait in the keyboard
+// buffer, as on DOS: the key that closes the error box, then the rest,
+// which the way back to the main menu throws away as TOPICPOP does.
+TEST(TerminalPreviewer, KeysTypedAheadAreTheBiosBuffers) {
+    const std::string library = SOURCE_DIR "/tests/fixtures/library";
+    tmux_terminal terminal(80, 26);
+    // Without job control, so that the shell leaves the terminal alone while the previewer is stopped.
+    terminal.type_line("set +m; clear; " VIEW_TOOL " " + library);
+    ASSERT_TRUE(terminal.wait_for_text("F1-F5 or 1-5"));
+    int pid = terminal.program_pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGSTOP);
+    for (const char* key : {"F5", "Space", "F2"}) terminal.send(key);
+    kill(pid, SIGCONT);
+    expect_screen(terminal, dumped_screen("F5 Space", library));
     terminal.send("q");
+}
+
+// A stop signal ends it at once, from its wait, and the terminal is given back.
+TEST(TerminalPreviewer, StopSignalEndsItAndRestoresTheTerminal) {
+    const std::string folder = std::filesystem::temp_directory_path() / ("topicpop-signal-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        tmux_terminal terminal(80, 26);
+        terminal.type_line("stty -a > " + folder + "/before");
+        terminal.type_line(VIEW_TOOL " " + samples + "; echo status $?; stty -a > " + folder + "/after; echo done");
+        ASSERT_TRUE(terminal.wait_for_text("F1-F5 or 1-5"));
+        int pid = terminal.program_pid();
+        ASSERT_GT(pid, 0);
+        kill(pid, signal_number);
+        ASSERT_TRUE(terminal.wait_for_row("done"));
+        EXPECT_TRUE(terminal.wait_for_row("status " + std::to_string(128 + signal_number)));
+        EXPECT_EQ(run_command("cat " + folder + "/after").output, run_command("cat " + folder + "/before").output);
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -2,12 +2,16 @@
 // shows is what the browser puts there; the key names and the options.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "startup/version.h"
 #include "tool_run.h"
+#include "platform/model/pc_model.h"
+#include "tools/common/command_line.h"
 #include "tools/common/key_names.h"
 
 namespace {
@@ -80,17 +84,80 @@ TEST(Previewer, ShowsWhatTheCheckerSaysTopicPopShows) {
 }
 
 TEST(Previewer, KeyNames) {
-    std::vector<const help_key*> keys;
-    std::string bad;
-    EXPECT_TRUE(parse_keys("f1 PGDN  Ctrl+Home,esc ctrl+/", keys, bad));
-    ASSERT_EQ(keys.size(), 5u);
-    EXPECT_EQ(keys[0]->key_word, 0x3B00);
-    EXPECT_EQ(keys[1]->key_word, 0x5100);
-    EXPECT_EQ(keys[2]->key_word, 0x7700);
-    EXPECT_EQ(keys[3]->key_word, 0x011B);
-    EXPECT_TRUE(keys[4]->pops_up);
-    EXPECT_FALSE(parse_keys("F1 F6", keys, bad));
-    EXPECT_EQ(bad, "F6");
+    // Names whatever their case; a character by itself, exactly.
+    struct {
+        const char* name;
+        uint16_t key_word;
+    } cases[] = {
+        {"f1", 0x3B00}, {"F10", 0x4400}, {"PGDN", 0x5100}, {"Ctrl+Home", 0x7700}, {"esc", 0x011B},
+        {"Space", 0x3920}, {"enter", 0x1C0D}, {"3", 0x0433}, {"0", 0x0B30}, {"a", 0x1E61},
+        {"A", 0x1E41}, {"q", 0x1071}, {";", 0x273B}, {"?", 0x353F}, {"ctrl+c", 0x2E03},
+    };
+    for (const auto& c : cases) {
+        const help_key* key = find_key(c.name);
+        ASSERT_NE(key, nullptr) << c.name;
+        EXPECT_EQ(key->key_word, c.key_word) << c.name;
+        EXPECT_FALSE(key->pops_up) << c.name;
+    }
+    key_script script = parse_keys("f1 PGDN  Ctrl+Home,esc ctrl+/");
+    ASSERT_EQ(script.keys.size(), 5u);
+    EXPECT_EQ(script.keys[2]->key_word, 0x7700);
+    EXPECT_TRUE(script.keys[4]->pops_up);
+    EXPECT_TRUE(script.unknown.empty());
+    // F11 and F12 never reach TOPICPOP: the BIOS call it reads keys with drops them.
+    EXPECT_EQ(parse_keys("F1 F11 F2").unknown, "F11");
+    EXPECT_EQ(parse_keys("F1 ab").unknown, "ab");
+}
+
+// Each key's word is the one the BIOS makes for that key: plain, with Shift
+// or with Ctrl.
+TEST(Previewer, KeyWordsAreTheBiosOwn) {
+    // Ctrl with a grey key: a scan code of its own in the word.
+    const std::map<uint8_t, uint8_t> make_code_of = {{0x77, 0x47}, {0x75, 0x4F}, {0x73, 0x4B},
+                                                     {0x74, 0x4D}, {0x84, 0x49}, {0x76, 0x51}};
+    auto pc = std::make_unique<pc_model>();
+    for (const help_key& key : key_names) {
+        if (key.pops_up) continue;
+        uint8_t make = uint8_t(key.key_word >> 8);
+        if (auto found = make_code_of.find(make); found != make_code_of.end()) make = found->second;
+        bool made = false;
+        for (uint8_t modifier : {0x00, 0x2A, 0x1D}) {
+            pc->key_buffer.clear();
+            if (modifier) pc->keyboard_scan_code(modifier);
+            pc->keyboard_scan_code(make);
+            pc->keyboard_scan_code(uint8_t(make | 0x80));
+            if (modifier) pc->keyboard_scan_code(uint8_t(modifier | 0x80));
+            made = made || (pc->key_buffer.size() == 1 && pc->key_buffer.front() == key.key_word);
+        }
+        EXPECT_TRUE(made) << key.name;
+    }
+}
+
+TEST(ToolCommandLine, OptionsFolderAndFaults) {
+    const option_spec known[] = {{"--keys", true}, {"--dump"}};
+    struct {
+        std::vector<const char*> arguments;
+        std::string error, folder, keys;
+    } cases[] = {
+        {{"--keys", "F1", "lib", "--dump", "--keys", "F2"}, "", "lib", "F1,F2"},
+        {{"--", "--dump"}, "", "--dump", ""},
+        {{}, "", "", ""},
+        {{"--bogus", "lib"}, "unknown option --bogus", "", ""},
+        {{"-", "lib"}, "unknown option -", "", ""},
+        {{"one", "two"}, "only one FOLDER", "one", ""},
+        {{"lib", "--keys"}, "--keys needs a value", "lib", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"tool"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        command_line line = parse_command_line(int(argv.size()), argv.data(), known);
+        std::string keys;
+        for (const auto& k : line.values("--keys")) keys += (keys.empty() ? "" : ",") + k;
+        EXPECT_EQ(line.error, c.error) << c.error;
+        EXPECT_EQ(line.folder, c.folder) << c.error;
+        EXPECT_EQ(keys, c.keys) << c.error;
+    }
+    EXPECT_TRUE(parse_command_line(2, std::vector<const char*>{"tool", "--dump"}.data(), known).has("--dump"));
 }
 
 TEST(Previewer, Usage) {
@@ -100,7 +167,10 @@ TEST(Previewer, Usage) {
         const char* output_begins;
     } cases[] = {
         {"", 2, "usage: topicpop-view"},
-        {"--keys 'F1 F9' --dump " SOURCE_DIR "/samples", 2, "topicpop-view: no key named F9"},
+        {"--keys 'F1 F11' --dump " SOURCE_DIR "/samples", 2, "topicpop-view: no key named F11\n"},
+        {"--bogus " SOURCE_DIR "/samples", 2, "topicpop-view: unknown option --bogus\nusage: topicpop-view"},
+        {"one two", 2, "topicpop-view: only one FOLDER\nusage: topicpop-view"},
+        {"--dump --keys", 2, "topicpop-view: --keys needs a value\nusage: topicpop-view"},
         {"--dump /nonexistent/folder", 2, "topicpop-view: /nonexistent/folder is not a folder"},
         {SOURCE_DIR "/samples < /dev/null", 1, "topicpop-view: not a terminal"},
         {"--help", 0, "usage: topicpop-view"},
@@ -110,5 +180,9 @@ TEST(Previewer, Usage) {
         EXPECT_EQ(r.status, c.status) << c.arguments;
         EXPECT_TRUE(r.output.starts_with(c.output_begins)) << c.arguments << ": " << r.output;
     }
+    // Usage errors go to standard error only; --help fits 79 columns.
+    EXPECT_EQ(run_command("(" VIEW_TOOL " --bogus 2>/dev/null)").output, "");
+    std::istringstream help(run_command(VIEW_TOOL " --help").output);
+    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 79u) << line;
     EXPECT_EQ(run_command(VIEW_TOOL " --version").output, std::string("topicpop-view, for TOPICPOP ") + version_text + "\n");
 }

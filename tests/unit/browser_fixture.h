@@ -16,11 +16,11 @@
 #include "tools/common/key_names.h"
 
 // Key words as the keyboard BIOS gives them, from the tools' table.
-constexpr uint16_t F1 = key_word("F1"), F2 = key_word("F2"), F3 = key_word("F3"), F4 = key_word("F4"),
+inline const uint16_t F1 = key_word("F1"), F2 = key_word("F2"), F3 = key_word("F3"), F4 = key_word("F4"),
                    F5 = key_word("F5");
-constexpr uint16_t digit_3 = key_word("3"), digit_4 = key_word("4"), digit_5 = key_word("5");
-constexpr uint16_t Esc = key_word("Esc"), Home = key_word("Home"), Left = key_word("Left"), Right = key_word("Right");
-constexpr uint16_t PgUp = key_word("PgUp"), PgDn = key_word("PgDn"), CtrlHome = key_word("Ctrl+Home");
+inline const uint16_t digit_3 = key_word("3"), digit_4 = key_word("4"), digit_5 = key_word("5");
+inline const uint16_t Esc = key_word("Esc"), Home = key_word("Home"), Left = key_word("Left"), Right = key_word("Right");
+inline const uint16_t PgUp = key_word("PgUp"), PgDn = key_word("PgDn"), CtrlHome = key_word("Ctrl+Home");
 
 // The foreground program's screen.
 constexpr char background_character = 'x';

@@ -14,16 +14,6 @@ namespace {
 
 const char* const library = FIXTURE_DIR "/library";
 
-// The key word of a key by the name the previewer's --keys takes.
-uint16_t key_word(const char* name) {
-    const help_key* key = find_key(name);
-    if (!key || key->pops_up) {
-        ADD_FAILURE() << "no key word for " << name;
-        std::abort();
-    }
-    return key->key_word;
-}
-
 struct command {
     const char* name;
     std::vector<const char*> before;  // keys that lead to where the command is given

@@ -7,27 +7,29 @@
 #include "startup/version.h"
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
+#include "tools/common/command_line.h"
 #include "tools/common/help_drive.h"
 
 namespace {
 
-constexpr int status_clean = 0, status_errors = 1, status_usage = 2;
+constexpr int status_clean = 0, status_errors = 1, status_usage = usage_status;
 
 constexpr char usage[] =
     "usage: topicpop-check [--warnings-as-errors] FOLDER\n"
     "       topicpop-check --help | --version\n";
 
 constexpr char help[] =
-    "Walks the help library in FOLDER from mainhelp.mnu, reading it with TOPICPOP's own\n"
-    "readers, and prints one line per finding, FILE:LINE: error: ... or warning: ...,\n"
-    "then a summary.\n"
+    "Walks the help library in FOLDER from mainhelp.mnu, reading it with\n"
+    "TOPICPOP's own readers, and prints one line per finding,\n"
+    "FILE:LINE: error: ... or FILE:LINE: warning: ..., then a summary.\n"
     "\n"
-    "Errors are files TOPICPOP cannot open: a missing mainhelp.mnu, a topic whose file\n"
-    "is not there, a name that is too long, one whose parts are not all exact 8.3 DOS\n"
-    "names (blanks, a second dot, a character DOS forbids) or a DOS device in any part.\n"
-    "Warnings say what TOPICPOP will show differently from the file: cut lines, titles\n"
-    "and topic texts, topics past the fifth, lines past the fifth page, empty pages,\n"
-    "menus that open nothing, files no menu reaches, UTF-8, NUL and 1Ah bytes.\n"
+    "Errors are files TOPICPOP cannot open: a missing mainhelp.mnu, a topic whose\n"
+    "file is not there, a name that is too long, one whose parts are not all\n"
+    "exact 8.3 DOS names (blanks, a second dot, a character DOS forbids) or a DOS\n"
+    "device in any part. Warnings say what TOPICPOP will show differently from\n"
+    "the file: cut lines, titles and topic texts, topics past the fifth, lines\n"
+    "past the fifth page, empty pages, menus that open nothing, files no menu\n"
+    "reaches, UTF-8, NUL and 1Ah bytes.\n"
     "\n"
     "  --warnings-as-errors  warnings count as errors for the exit status\n"
     "  --help                this text\n"
@@ -35,36 +37,29 @@ constexpr char help[] =
     "\n"
     "Exit status: 0 without errors, 1 with errors, 2 for bad usage.\n";
 
+constexpr option_spec options[] = {{"--warnings-as-errors"}, {"--help"}, {"--version"}};
+
 std::string counted(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    bool warnings_are_errors = false;
-    std::string folder;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help") {
-            std::cout << usage << '\n' << help;
-            return status_clean;
-        }
-        if (arg == "--version") {
-            std::cout << "topicpop-check, for TOPICPOP " << version_text << '\n';
-            return status_clean;
-        }
-        if (arg == "--warnings-as-errors") {
-            warnings_are_errors = true;
-        } else if (arg.starts_with("-") || !folder.empty()) {
-            std::cerr << "topicpop-check: unexpected " << arg << "\n" << usage;
-            return status_usage;
-        } else {
-            folder = arg;
-        }
+    command_line line = parse_command_line(argc, argv, options);
+    if (!line.error.empty()) return report_usage_error(std::cerr, "topicpop-check", line.error, usage);
+    if (line.has("--help")) {
+        std::cout << usage << '\n' << help;
+        return status_clean;
     }
-    if (folder.empty()) {
+    if (line.has("--version")) {
+        std::cout << "topicpop-check, for TOPICPOP " << version_text << '\n';
+        return status_clean;
+    }
+    if (line.folder.empty()) {
         std::cerr << usage;
         return status_usage;
     }
+    const bool warnings_are_errors = line.has("--warnings-as-errors");
+    const std::string& folder = line.folder;
     std::string error;
     if (!mount_help_folder(folder, error)) {
         std::cerr << "topicpop-check: " << error << '\n';

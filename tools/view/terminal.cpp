@@ -5,35 +5,64 @@
 // A curses macro that would rename the PC model's scroll routine.
 #undef scroll
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "platform/model/host_pc.h"
 #include "tools/common/cp437.h"
+#include "tools/common/text_wrap.h"
+#include "tools/view/stop_signal.h"
 
 namespace {
 
 constexpr int needed_rows = screen_rows + 1;  // and the key line
 constexpr int needed_columns = screen_columns;
 constexpr int escape_delay_ms = 25;           // Esc alone, not the start of a sequence
-constexpr int control_c = 3;
+constexpr int signal_look_ms = 100;           // how long a wait goes without looking for a stop signal
+constexpr int control_c = 3, escape = 27;
 constexpr int control_slash = 0x1F;           // what terminals send for Ctrl+/
-constexpr char xterm_ctrl_home[] = "\033[1;5H";
-constexpr int private_ctrl_home_code = KEY_MAX + 1;
 
 constexpr char window_keys[] =
     " F1-F5 or 1-5, PgUp, PgDn, Home, Left, Right, Ctrl+Home (or H), Esc   q quits";
+constexpr char error_box_keys[] = " Any key closes the box, as in TOPICPOP; but q quits the previewer";
 constexpr char closed_keys[] = " The window is closed: Ctrl+/ (or p) pops it up again, Esc or q quits";
-static_assert(sizeof window_keys - 1 <= needed_columns && sizeof closed_keys - 1 <= needed_columns);
+static_assert(sizeof window_keys - 1 <= needed_columns && sizeof error_box_keys - 1 <= needed_columns &&
+              sizeof closed_keys - 1 <= needed_columns);
 
-bool is_open = false;
-int ctrl_home_code = -1;  // the terminal's own key code, where it has one
-std::map<int, short> pairs;
+// Keys with Ctrl that terminals send without always saying so in their
+// description: the capability, and xterm's sequence where it is missing.
+struct modified_key {
+    const char* capability;
+    const char* xterm_sequence;
+    const char* name;
+};
+constexpr modified_key modified_key_table[] = {
+    {"kHOM5", "\033[1;5H", "Ctrl+Home"}, {"kEND5", "\033[1;5F", "Ctrl+End"},
+    {"kLFT5", "\033[1;5D", "Ctrl+Left"}, {"kRIT5", "\033[1;5C", "Ctrl+Right"},
+    {"kPRV5", "\033[5;5~", "Ctrl+PgUp"}, {"kNXT5", "\033[6;5~", "Ctrl+PgDn"},
+};
+
+// The grey keys, with Shift too: the BIOS gives them their plain key words.
+const help_key* grey_key(int code) {
+    switch (code) {
+    case KEY_UP: case KEY_SR: return find_key("Up");
+    case KEY_DOWN: case KEY_SF: return find_key("Down");
+    case KEY_LEFT: case KEY_SLEFT: return find_key("Left");
+    case KEY_RIGHT: case KEY_SRIGHT: return find_key("Right");
+    case KEY_HOME: case KEY_SHOME: return find_key("Home");
+    case KEY_END: case KEY_SEND: return find_key("End");
+    case KEY_PPAGE: case KEY_SPREVIOUS: return find_key("PgUp");
+    case KEY_NPAGE: case KEY_SNEXT: return find_key("PgDn");
+    case KEY_IC: case KEY_SIC: return find_key("Ins");
+    case KEY_DC: case KEY_SDC: return find_key("Del");
+    default: return nullptr;
+    }
+}
 
 // The PC's colour numbers (blue is 1) in the terminal's order (red is 1).
 short terminal_colour(int pc_colour) {
@@ -43,130 +72,157 @@ short terminal_colour(int pc_colour) {
     return (pc_colour & 8) && COLORS >= 16 ? short(colour + 8) : colour;
 }
 
-// Bright foregrounds as bold where the terminal has eight colours; bit 7
-// blinks, as on a PC's text screen.
-attr_t cell_attributes(uint8_t attribute, short& pair) {
-    int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
-    attr_t extra = (attribute & 0x80) ? A_BLINK : A_NORMAL;
-    if ((foreground & 8) && COLORS < 16) extra |= A_BOLD;
-    pair = 0;
-    if (has_colors()) {
-        int key = foreground << 4 | background;
-        auto found = pairs.find(key);
-        if (found != pairs.end()) {
-            pair = found->second;
-        } else if (int(pairs.size()) + 1 < COLOR_PAIRS) {
-            pair = short(pairs.size() + 1);
-            init_pair(pair, terminal_colour(foreground), terminal_colour(background));
-            pairs[key] = pair;
-        }
+// Waits until the terminal has input or a signal came (a resize among
+// them, which curses turns into a key); false when the terminal is gone or
+// the signal is a stop signal.
+bool wait_for_input() {
+    for (;;) {
+        if (stop_signal()) return false;
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&input, 1, signal_look_ms);
+        if (ready < 0) return !stop_signal();
+        if (ready > 0) return !(input.revents & (POLLHUP | POLLERR | POLLNVAL)) || (input.revents & POLLIN);
     }
-    return extra;
 }
 
-void draw_model_screen() {
-    for (int row = 0; row < screen_rows; ++row)
-        for (int column = 0; column < screen_columns; ++column) {
-            short pair = 0;
-            attr_t attributes = cell_attributes(host_pc.attr_at(row, column), pair);
-            wchar_t glyph[2] = {wchar_t(cp437_glyph(host_pc.char_at(row, column))), 0};
-            cchar_t cell;
-            setcchar(&cell, glyph, attributes, pair, nullptr);
-            mvadd_wch(row, column, &cell);
-        }
-}
-
-void draw(bool window_up) {
-    erase();
-    int rows = 0, columns = 0;
-    getmaxyx(stdscr, rows, columns);
-    if (rows < needed_rows || columns < needed_columns) {
-        curs_set(0);
-        mvprintw(0, 0, "topicpop-view needs a terminal of at least %dx%d; this one is %dx%d.", needed_columns,
-                 needed_rows, columns, rows);
-        mvprintw(2, 0, "Make it larger, or press q to quit.");
-        refresh();
-        return;
+void draw_too_small(int rows, int columns) {
+    curs_set(0);
+    std::string size = "topicpop-view needs a terminal of at least " + std::to_string(needed_columns) + "x" +
+                       std::to_string(needed_rows) + "; this one is " + std::to_string(columns) + "x" +
+                       std::to_string(rows) + ".";
+    int row = 0;
+    for (const char* paragraph : {size.c_str(), "", "Make it larger, or press q to quit."}) {
+        if (!*paragraph) ++row;
+        for (const std::string& line : wrap_words(paragraph, size_t(columns)))
+            if (row < rows) mvaddnstr(row++, 0, line.c_str(), columns);
     }
-    draw_model_screen();
-    attron(A_REVERSE);
-    mvaddstr(screen_rows, 0, window_up ? window_keys : closed_keys);
-    for (int column = getcurx(stdscr); column < needed_columns; ++column) addch(' ');
-    attroff(A_REVERSE);
-    // The PC's cursor where the prompt has it; hidden while TOPICPOP hides it.
-    bool cursor_shown = !window_up && !(host_pc.cursor_shape & 0x2000);
-    curs_set(cursor_shown ? 1 : 0);
-    move(cursor_shown ? host_pc.cursor_row() : screen_rows, cursor_shown ? host_pc.cursor_column() : 0);
-    refresh();
-}
-
-const help_key* named(const char* name) { return find_key(name); }
-
-// The key TOPICPOP gets for a terminal key; nullptr for a key that means nothing.
-const help_key* translate(int code, bool window_up) {
-    if (code >= KEY_F(1) && code <= KEY_F(5)) {
-        char name[3] = {'F', char('1' + code - KEY_F(1)), 0};
-        return named(name);
-    }
-    if (code >= '1' && code <= '5') {
-        char name[2] = {char(code), 0};
-        return named(name);
-    }
-    if (code == ctrl_home_code || code == 'H') return named("Ctrl+Home");
-    switch (code) {
-    case KEY_PPAGE: return named("PgUp");
-    case KEY_NPAGE: return named("PgDn");
-    case KEY_HOME: return named("Home");
-    case KEY_LEFT: return named("Left");
-    case KEY_RIGHT: return named("Right");
-    case 27: return named("Esc");
-    case control_slash:
-    case 'p': return window_up ? nullptr : named("Ctrl+/");
-    }
-    return nullptr;
 }
 
 }  // namespace
 
-bool open_terminal() {
+std::unique_ptr<terminal> terminal::open() {
     std::setlocale(LC_ALL, "");
     // The glyphs go out as UTF-8 whatever the locale says.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "topicpop-view: not a terminal; --dump prints the screen instead\n");
-        return false;
+        return nullptr;
     }
     set_escdelay(escape_delay_ms);
-    if (!initscr()) return false;
-    is_open = true;
-    raw();  // Ctrl+C comes as a key, so quitting always goes through close_terminal
+    if (!initscr()) return nullptr;
+    std::unique_ptr<terminal> t(new terminal);
+    raw();  // Ctrl+C comes as a key, so quitting always goes through the destructor
     noecho();
     keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);  // the waiting is wait_for_input's
     if (has_colors()) start_color();
-    // Terminals that send xterm's Ctrl+Home without saying so in their
-    // description would otherwise deliver it as Esc and five characters.
-    const char* sequence = tigetstr("kHOM5");
-    if (!sequence || sequence == (char*)-1 || key_defined(sequence) <= 0) sequence = xterm_ctrl_home;
-    ctrl_home_code = key_defined(sequence);
-    if (ctrl_home_code <= 0) {
-        ctrl_home_code = private_ctrl_home_code;
-        define_key(sequence, ctrl_home_code);
+    // Without this, a terminal that sends xterm's sequence unannounced would
+    // deliver Esc and five characters.
+    int private_code = KEY_MAX;
+    for (const modified_key& k : modified_key_table) {
+        const char* sequence = tigetstr(k.capability);
+        if (!sequence || sequence == (char*)-1 || key_defined(sequence) <= 0) sequence = k.xterm_sequence;
+        int code = key_defined(sequence);
+        if (code <= 0) {
+            code = ++private_code;
+            define_key(sequence, code);
+        }
+        t->modified_keys[code] = find_key(k.name);
     }
+    return t;
+}
+
+terminal::~terminal() { endwin(); }
+
+short terminal::colour_pair(int foreground, int background) {
+    if (!has_colors()) return 0;
+    int key = foreground << 4 | background;
+    auto found = pairs.find(key);
+    if (found != pairs.end()) return found->second;
+    if (int(pairs.size()) + 1 >= COLOR_PAIRS) return 0;
+    short pair = short(pairs.size() + 1);
+    init_pair(pair, terminal_colour(foreground), terminal_colour(background));
+    pairs[key] = pair;
+    return pair;
+}
+
+bool terminal::draw(viewer_screen screen) {
+    erase();
+    int rows = 0, columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    if (rows < needed_rows || columns < needed_columns) {
+        draw_too_small(rows, columns);
+        refresh();
+        return false;
+    }
+    for (int row = 0; row < screen_rows; ++row)
+        for (int column = 0; column < screen_columns; ++column) {
+            // Bright foregrounds as bold where the terminal has eight
+            // colours; bit 7 blinks, as on a PC's text screen.
+            uint8_t attribute = host_pc.attr_at(row, column);
+            int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+            attr_t extra = (attribute & 0x80) ? A_BLINK : A_NORMAL;
+            if ((foreground & 8) && COLORS < 16) extra |= A_BOLD;
+            wchar_t glyph[2] = {wchar_t(cp437_glyph(host_pc.char_at(row, column))), 0};
+            cchar_t cell;
+            setcchar(&cell, glyph, extra, colour_pair(foreground, background), nullptr);
+            mvadd_wch(row, column, &cell);
+        }
+    attron(A_REVERSE);
+    mvaddstr(screen_rows, 0,
+             screen == viewer_screen::closed ? closed_keys
+             : screen == viewer_screen::error_box ? error_box_keys
+                                                  : window_keys);
+    for (int column = getcurx(stdscr); column < needed_columns; ++column) addch(' ');
+    attroff(A_REVERSE);
+    // The PC's cursor where the prompt has it; hidden while TOPICPOP hides it.
+    bool cursor_shown = screen == viewer_screen::closed && !(host_pc.cursor_shape & 0x2000);
+    curs_set(cursor_shown ? 1 : 0);
+    move(cursor_shown ? host_pc.cursor_row() : screen_rows, cursor_shown ? host_pc.cursor_column() : 0);
+    refresh();
     return true;
 }
 
-void close_terminal() {
-    if (!is_open) return;
-    is_open = false;
-    endwin();
+// The PC key TOPICPOP gets for a terminal key; nullptr for one the PC has
+// no key word for. H stands in for Ctrl+Home while the window is up, p for
+// the hot key while it is closed.
+const help_key* terminal::translate(int code, viewer_screen screen) const {
+    if (code >= KEY_F(1) && code <= KEY_F(10)) return find_key("F" + std::to_string(code - KEY_F(0)));
+    if (const help_key* key = grey_key(code)) return key;
+    if (auto found = modified_keys.find(code); found != modified_keys.end()) return found->second;
+    if (code == 'H' && screen != viewer_screen::closed) return find_key("Ctrl+Home");
+    if (code == 'p' && screen == viewer_screen::closed) return find_key("Ctrl+/");
+    switch (code) {
+    case escape: return find_key("Esc");
+    case control_slash: return find_key("Ctrl+/");
+    case '\t': return find_key("Tab");
+    case '\r': case KEY_ENTER: return find_key("Enter");
+    case '\b': case 0x7F: case KEY_BACKSPACE: return find_key("Backspace");
+    }
+    if (code >= 1 && code <= 26) return find_key(std::string("Ctrl+") + char('A' + code - 1));
+    if (code >= ' ' && code < 0x7F) return key_for_character(char(code));
+    return nullptr;
 }
 
-const help_key* wait_terminal_key(bool window_up) {
+typed_keys terminal::wait_keys(viewer_screen screen) {
     for (;;) {
-        draw(window_up);
+        bool fits = draw(screen);
         int code = getch();
-        if (code == 'q' || code == 'Q' || code == control_c || code == ERR) return nullptr;
-        if (code == 27 && !window_up) return nullptr;
-        if (const help_key* key = translate(code, window_up)) return key;
+        if (code == ERR) {
+            if (!wait_for_input()) return {{}, true};
+            code = getch();
+        }
+        typed_keys typed;
+        for (; code != ERR; code = getch()) {
+            if (code == 'q' || code == control_c || (code == escape && screen == viewer_screen::closed))
+                return {{}, true};
+            if (!fits) continue;
+            if (const help_key* key = translate(code, screen)) typed.keys.push_back(key);
+            // A key that came within the escape delay only seems to have
+            // come with the Esc: it waits for the next look.
+            if (code == escape) break;
+        }
+        if (stop_signal()) return {{}, true};
+        if (!typed.keys.empty()) return typed;
     }
 }
