@@ -18,7 +18,11 @@ dos_text(${STAGE}/lsm ${STAGE}/APPINFO/TOPICPOP.LSM)
 configure_file(${TEMPLATES}/README.TXT.in ${STAGE}/readme @ONLY)
 dos_text(${STAGE}/readme ${doc}/README.TXT)
 file(REMOVE ${STAGE}/lsm ${STAGE}/readme)
-dos_text(${GUIDE} ${doc}/GUIDE.TXT)
+execute_process(COMMAND ${PYTHON} ${TEMPLATES}/dos_guide.py ${TEMPLATES}/GUIDE.TXT.in ${GUIDE} ${VERSION}
+                        ${STAGE}/guide
+                COMMAND_ERROR_IS_FATAL ANY)
+dos_text(${STAGE}/guide ${doc}/GUIDE.TXT)
+file(REMOVE ${STAGE}/guide)
 dos_text(${LICENSE} ${doc}/LICENSE.TXT)
 file(COPY_FILE ${COM} ${STAGE}/BIN/TOPICPOP.COM)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs DOS programs in real DOSBox: headless, interactively, or under a private Xvfb with real key events, reading the text screen exactly through SNAP.COM."""
+"""Runs DOS programs in real DOSBox: headless, or under a private Xvfb with real key events, reading the text screen exactly through SNAP.COM."""
 
 import argparse
 import os
@@ -22,15 +22,17 @@ ROWS, COLUMNS = 25, 80
 SLOT_BYTES = 4096
 
 
-def dosbox_conf(drive: Path, autoexec: list[str], serial: str | None = None, machine: str | None = None) -> str:
-    """A dosbox.conf that mounts drive as C: and runs autoexec there; serial is COM1's
-    setting, machine the emulated video card (DOSBox's default is a colour VGA)."""
-    lines = ["[sdl]", "output=surface", "[cpu]", "cycles=max"]
+def dosbox_conf(drive: Path, autoexec: list[str], serial: str | None = None, machine: str | None = None,
+                letter: str = "c", settings: bool = True) -> str:
+    """A dosbox.conf that mounts drive as letter and runs autoexec there; serial is COM1's
+    setting, machine the emulated video card (DOSBox's default is a colour VGA); without
+    settings it leaves the speed and the output to whoever set them."""
+    lines = ["[sdl]", "output=surface", "[cpu]", "cycles=max"] if settings else []
     if machine:
         lines += ["[dosbox]", f"machine={machine}"]
     if serial:
         lines += ["[serial]", f"serial1={serial}"]
-    lines += ["[autoexec]", f'mount c "{drive}"', "c:", *autoexec]
+    lines += ["[autoexec]", f'mount {letter} "{drive}"', f"{letter}:", *autoexec]
     return "\n".join(lines) + "\n"
 
 
@@ -128,9 +130,15 @@ class KeyedSession:
     the next key; snapshots are taken the same way, with F12, and labelled in
     order. finish() types `SNAP W` at the DOS prompt, waits for SNAPS.BIN and
     ends DOSBox.
+
+    launcher, when given, is a command that starts DOSBox itself with the
+    options behind it (`topicpop-dosbox FOLDER --`) and has mounted C: by the
+    time the session's autoexec runs: the session's drive is then D:, and the
+    launcher's settings hold.
     """
 
-    def __init__(self, drive: Path, autoexec: list[str], machine: str | None = None):
+    def __init__(self, drive: Path, autoexec: list[str], machine: str | None = None,
+                 launcher: list[str] | None = None):
         self.drive = drive
         self.labels: list[str] = []
         self.xvfb = None
@@ -143,7 +151,9 @@ class KeyedSession:
         port = self.listener.getsockname()[1]
         self.conf = drive.parent / "dosbox.conf"
         self.conf.write_text(dosbox_conf(drive, autoexec, machine=machine,
-                                         serial=f"nullmodem server:127.0.0.1 port:{port} transparent:1"))
+                                         serial=f"nullmodem server:127.0.0.1 port:{port} transparent:1",
+                                         letter="d" if launcher else "c", settings=not launcher))
+        self.command = [*(launcher or ["dosbox"]), "-conf", str(self.conf), "-noconsole"]
 
     def __enter__(self):
         try:
@@ -184,8 +194,7 @@ class KeyedSession:
         wait_for(self._display_answers, f"display {self.display} to answer")
         self.log_path = self.drive.parent / "dosbox.log"
         self.log = open(self.log_path, "w")
-        self.dosbox = subprocess.Popen(["dosbox", "-conf", str(self.conf), "-noconsole"],
-                                       env=dosbox_env(self.display), stdout=self.log,
+        self.dosbox = subprocess.Popen(self.command, env=dosbox_env(self.display), stdout=self.log,
                                        stderr=subprocess.STDOUT)
         self.listener.settimeout(0.1)
         self.link = wait_for(self._accept, "DOSBox to connect its COM1", alive=self.alive)
@@ -352,17 +361,6 @@ def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
         return 0 if taken == expected else 1
 
 
-def interactive(drive: Path, autoexec: list[str]) -> int:
-    """DOSBox in a window, drive mounted as C:, the given autoexec lines run there."""
-    if not os.environ.get("DISPLAY"):
-        print("DISPLAY is not set: DOSBox needs a display to open its window.", file=sys.stderr)
-        return 1
-    with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
-        conf = Path(top) / "dosbox.conf"
-        conf.write_text(dosbox_conf(drive.resolve(), autoexec))
-        return subprocess.run(["dosbox", "-conf", str(conf)], env=dosbox_env(os.environ["DISPLAY"])).returncode
-
-
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
     commands = parser.add_subparsers(dest="command", required=True)
@@ -372,15 +370,10 @@ def main() -> int:
     memory.add_argument("--com", type=Path, required=True)
     memory.add_argument("--elf", type=Path, required=True)
     memory.add_argument("--programs", type=Path, required=True)
-    run = commands.add_parser("run", help="DOSBox in a window with DRIVE as C: and the autoexec lines")
-    run.add_argument("drive", type=Path)
-    run.add_argument("autoexec", nargs="*")
     args = parser.parse_args()
     if args.command == "exit-status":
         return exit_status_test(args.com)
-    if args.command == "memory-kept":
-        return memory_kept_test(args.com, args.elf, args.programs)
-    return interactive(args.drive, args.autoexec)
+    return memory_kept_test(args.com, args.elf, args.programs)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,26 @@ from pathlib import Path
 DOS_NAME = re.compile(r"^[A-Z0-9_$~!#%&@^()-]{1,8}(\.[A-Z0-9_$~!#%&@^()-]{1,3})?$")
 TEXT_SUFFIXES = {".TXT", ".LSM", ".MNU"}
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Copying-policy"]
+# What a DOS user reads the guide for, each under its heading.
+GUIDE_HEADINGS = ["Installing", "Keys in the window", "Menu files", "Page files", "The error box"]
+# The Linux side has no place in it.
+GUIDE_STRANGERS = ["topicpop-check", "topicpop-view", "topicpop-dosbox", "scripts/", "cmake"]
+
+
+def guide_faults(data: bytes) -> list[str]:
+    """GUIDE.TXT as plain text on an 80-column DOS screen."""
+    faults = []
+    lines = data.decode("cp437").split("\r\n")
+    for number, line in enumerate(lines, 1):
+        if len(line) > 79:
+            faults.append(f"GUIDE.TXT:{number}: {len(line)} columns wide")
+        if re.search(r"`|\]\(|^\s*\|", line):
+            faults.append(f"GUIDE.TXT:{number}: Markdown: {line!r}")
+        faults += [f"GUIDE.TXT:{number}: names {word}" for word in GUIDE_STRANGERS if word in line]
+    for heading in GUIDE_HEADINGS:
+        if not any(lines[k] == heading and set(lines[k + 1]) == {"-"} for k in range(len(lines) - 1)):
+            faults.append(f"GUIDE.TXT: no section {heading!r}")
+    return faults
 
 
 def main() -> int:
@@ -54,6 +74,10 @@ def main() -> int:
             source = args.samples / Path(sample).name.lower()
             if (root / sample).exists() and source.exists() and (root / sample).read_bytes() != source.read_bytes():
                 faults.append(f"{sample}: its bytes differ from {source}")
+
+        guide = root / "DOC/TOPICPOP/GUIDE.TXT"
+        if guide.exists():
+            faults += guide_faults(guide.read_bytes())
 
         lsm_path = root / "APPINFO/TOPICPOP.LSM"
         if lsm_path.exists():
