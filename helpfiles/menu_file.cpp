@@ -11,7 +11,6 @@ menu_tables_fields menu_tables;
 
 namespace {
 
-constexpr char title_tag[] = ".title:";
 constexpr uint16_t title_tag_length = sizeof title_tag - 1;
 
 // "F1  - ": the one digit and a blank fill the number's two columns, so
