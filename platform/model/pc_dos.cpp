@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,30 @@ struct pc_file_table {
         std::FILE* stream = nullptr;
         std::string key;
         int64_t position = 0;
+        // The bytes read from the host last, from window_start: a reader
+        // that gives bytes back and reads them again costs no host call.
+        std::vector<uint8_t> window;
+        int64_t window_start = 0;
+
+        // Up to count bytes from position into buffer; the number read.
+        size_t read(uint8_t* buffer, size_t count) {
+            constexpr size_t window_size = 65536;
+            size_t got = 0;
+            while (got < count && position >= 0) {
+                int64_t at = position + int64_t(got);
+                if (at < window_start || at >= window_start + int64_t(window.size())) {
+                    window.resize(window_size);
+                    std::fseek(stream, long(at), SEEK_SET);
+                    window.resize(std::fread(window.data(), 1, window_size, stream));
+                    window_start = at;
+                    if (window.empty()) break;
+                }
+                size_t n = std::min(count - got, size_t(window_start + int64_t(window.size()) - at));
+                std::copy_n(window.begin() + (at - window_start), n, buffer + got);
+                got += n;
+            }
+            return got;
+        }
     };
     std::map<uint16_t, file_entry> handles;
     ~pc_file_table() {
@@ -287,8 +312,7 @@ pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint
             return result;
         }
     }
-    std::fseek(f.stream, long(f.position), SEEK_SET);
-    size_t got = f.position < 0 ? 0 : std::fread(buffer, 1, count, f.stream);
+    size_t got = f.read(buffer, count);
     f.position += int64_t(got);
     result.ax = uint16_t(got);
     return result;

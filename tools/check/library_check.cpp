@@ -196,15 +196,15 @@ private:
     // The file of a topic: an error when TOPICPOP cannot open it, else its
     // host path.
     fs::path target(const std::string& name, const std::string& shown, int line, const std::string& key) {
+        bool folder = false;
+        fs::path host = resolve(name, folder);
         auto fail = [&](const std::string& why, const std::string& hint) {
+            // The file the topic means, reported here rather than as unreached.
+            if (!host.empty()) accounted.insert(host);
             out.add(shown, line, severity::error, why + ": " + key + " " + cant_open, hint);
             return fs::path();
         };
         constexpr char rename[] = "rename the file and the topic to at most 8 characters, a dot and at most 3";
-        bool folder = false;
-        fs::path host = resolve(name, folder);
-        // A file that the topic means, reported here rather than as unreached.
-        if (!host.empty()) accounted.insert(host);
         if (name.size() >= file_name_size)
             return fail(in_quotes(name) + " is longer than " + std::to_string(file_name_size - 1) + " characters",
                         rename);
