@@ -30,6 +30,7 @@ namespace {
 size_t utf8_length(const std::string& s, size_t at) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char lead = byte(at);
+    if (lead < 0xC2) return 0;
     size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
     if (n == 0 || at + n > s.size()) return 0;
     for (size_t i = 1; i < n; ++i)
@@ -54,11 +55,12 @@ std::string more(int count, const char* what) {
 }
 
 // UTF-16: a byte-order mark of either order, or text whose bytes at one
-// parity are mostly NUL and at the other hardly ever.
+// parity are mostly NUL and at the other hardly ever, in the file's first
+// 64 KB, which tell as well as all of it.
 const char* utf16_sign(const std::string& b) {
     if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) return "by its byte-order mark";
     size_t nul[2] = {0, 0}, count[2] = {0, 0};
-    for (size_t i = 0; i < b.size(); ++i) ++count[i & 1], nul[i & 1] += b[i] == '\0';
+    for (size_t i = 0; i < std::min<size_t>(b.size(), 65536); ++i) ++count[i & 1], nul[i & 1] += b[i] == '\0';
     for (int odd = 0; odd < 2; ++odd)
         if (count[odd] >= 2 && nul[odd] * 10 >= count[odd] * 8 && nul[1 - odd] * 10 <= count[1 - odd])
             return "by the NUL bytes between its characters";
