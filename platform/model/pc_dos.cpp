@@ -164,7 +164,9 @@ host_file_kind host_file_kind_of(const std::filesystem::path& host) {
         return errno == ELOOP ? host_file_kind::link_loop
                : errno == EACCES ? host_file_kind::unreadable
                                  : host_file_kind::missing;
-    if (S_ISREG(info.st_mode)) return host_file_kind::regular;
+    // Its name the folder gives; reading it takes the file's own permission.
+    if (S_ISREG(info.st_mode))
+        return access(host.c_str(), R_OK) == 0 ? host_file_kind::regular : host_file_kind::unreadable;
     if (S_ISDIR(info.st_mode)) return host_file_kind::folder;
     if (S_ISFIFO(info.st_mode)) return host_file_kind::fifo;
     if (S_ISSOCK(info.st_mode)) return host_file_kind::socket;
@@ -278,7 +280,9 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
     if (handle >= handle_limit) return failure(error_too_many_open_files);
     std::FILE* stream = open_host_file(host, kind);
     if (!stream) return failure(kind == host_file_kind::missing ? error_file_not_found : error_access_denied);
-    handles[handle] = pc_file_table::file_entry{stream, key, 0};
+    pc_file_table::file_entry& f = handles[handle];
+    f.stream = stream;
+    f.key = key;
     result.ax = handle;
     return result;
 }

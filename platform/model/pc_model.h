@@ -163,7 +163,8 @@ struct pc_state {
 struct pc_model : pc_state {
     // Kept across a reset, as the PC's make-up rather than its state: the
     // memory, whose storage the emulated CPU maps (a reset zeroes it), the
-    // folder that is the drive, and where DOS keeps its busy byte.
+    // folder that is the drive and those mounted on it, and where DOS keeps
+    // its busy byte.
     std::array<uint8_t, memory_size> memory{};
     std::filesystem::path drive_root;   // what C:\ is
     std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash

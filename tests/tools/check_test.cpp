@@ -133,13 +133,15 @@ TEST(Checker, WhatIsNotAFileIsNamed) {
     for (const auto& c : cases) expect_output(c);
 }
 
-// Root reads whatever it likes, so this runs for other users only; a
-// link to nothing above takes the same way for everyone.
+// Root reads whatever it likes: as root the checker runs as nobody here,
+// where the system lets it, and the test is skipped where it does not.
 TEST(Checker, AFileTheUserMayNotRead) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may read every file";
+    std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (run_command(as_user + CHECK_TOOL " --version").status != 0) GTEST_SKIP() << "no user to run the checker as";
     scratch_library library(menu_library({"page.txt:Page"}));
+    std::filesystem::permissions(library.parent, std::filesystem::perms(0755));
     std::filesystem::permissions(library.folder() / "page.txt", std::filesystem::perms::none);
-    command_result r = run_command("cd " + library.parent.string() + " && " CHECK_TOOL " lib");
+    command_result r = run_command("cd " + library.parent.string() + " && " + as_user + CHECK_TOOL " lib");
     EXPECT_EQ(r.output, "lib/mainhelp.mnu:1: error: \"page.txt\" is a file you may not read: F1 shows \"Can't "
                         "open file\"; make it readable (chmod a+r)\nlib: 1 file, 0 pages: 1 error, 0 warnings\n");
     EXPECT_EQ(r.status, 1);

@@ -240,7 +240,8 @@ private:
             while (size_t n = std::fread(buffer, 1, sizeof buffer, in)) bytes.append(buffer, n);
             std::fclose(in);
         } else {
-            out.add(shown, 1, severity::error, "the file is " + std::string(kind_text(kind)) + " now", kind_hint(kind));
+            out.add(shown, 1, severity::error, "TOPICPOP cannot read the file: it is " + std::string(kind_text(kind)),
+                    kind_hint(kind));
             return false;
         }
         if (!scan_help_file(name.c_str(), line_limit, std::move(bytes), scan)) {
