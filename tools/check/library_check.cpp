@@ -2,7 +2,6 @@
 #include "tools/check/library_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -17,6 +16,7 @@
 #include "platform/model/host_pc.h"
 #include "tools/check/dos_name.h"
 #include "tools/check/file_scan.h"
+#include "tools/check/folder_files.h"
 #include "tools/check/topicpop_reading.h"
 #include "tools/common/cp437.h"
 
@@ -32,11 +32,6 @@ std::string in_quotes(const std::string& cp437_text) { return "\"" + glyphs_utf8
 
 // Up to the first NUL: all that TOPICPOP's strings hold of a line.
 std::string visible(const std::string& text) { return text.substr(0, text.find('\0')); }
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The text behind the first dot, as the file-type rule reads a name.
 std::string extension_of(const std::string& name) {
@@ -70,47 +65,6 @@ bool is_break_line(const reader_line& line) {
 
 bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r") == std::string::npos; }
 
-// What a host file that DOS cannot read is, in the report's words, and how
-// to mend it.
-const char* kind_text(host_file_kind kind) {
-    switch (kind) {
-    case host_file_kind::missing: return "a link to a file that is not there";
-    case host_file_kind::link_loop: return "a link that leads back to itself";
-    case host_file_kind::folder: return "a folder, not a file";
-    case host_file_kind::fifo: return "a FIFO, not a file";
-    case host_file_kind::device: return "a device, not a file";
-    case host_file_kind::socket: return "a socket, not a file";
-    case host_file_kind::unreadable: return "a file you may not read";
-    case host_file_kind::regular: break;
-    }
-    return "a file";
-}
-
-const char* kind_hint(host_file_kind kind) {
-    switch (kind) {
-    case host_file_kind::missing: return "point the link at the file, or put the file in its place";
-    case host_file_kind::link_loop: return "put the file itself in its place";
-    case host_file_kind::unreadable: return "make it readable (chmod a+r)";
-    case host_file_kind::folder: return "name a file, not a folder";
-    default: return "put a plain text file in its place";
-    }
-}
-
-// Edits (a character put in, left out, changed, or two swapped) that turn
-// a into b.
-size_t edit_distance(const std::string& a, const std::string& b) {
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (size_t i = 1; i <= a.size(); ++i)
-        for (size_t j = 1; j <= b.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    return d[a.size()][b.size()];
-}
-
 struct page_read {
     int32_t start = 0;
     std::vector<std::string> entries;  // display_lines as next_page left them
@@ -121,11 +75,6 @@ struct page_read {
         while (n < int(entries.size()) && !entries[size_t(n)].empty()) ++n;
         return n;
     }
-};
-
-struct folder_entry {
-    fs::path host;
-    std::string name;
 };
 
 class walker {
@@ -179,20 +128,6 @@ private:
 
     std::string shown_name(const fs::path& host) { return shown_folder + "/" + host.filename().string(); }
 
-    // The file of the folder whose name is nearest to name, if one is near.
-    const folder_entry* near_name(const std::string& name) {
-        std::string wanted = lower(name);
-        size_t allowed = std::clamp<size_t>(wanted.size() / 4, 1, 2);
-        const folder_entry* best = nullptr;
-        size_t best_distance = allowed + 1;
-        for (const auto& entry : entries) {
-            if (host_file_kind_of(entry.host) == host_file_kind::folder) continue;
-            size_t distance = edit_distance(wanted, lower(entry.name));
-            if (distance < best_distance) best = &entry, best_distance = distance;
-        }
-        return best;
-    }
-
     // The file of a topic: an error when TOPICPOP cannot open it, else its
     // host path.
     fs::path target(const std::string& name, const std::string& shown, int line, const std::string& key) {
@@ -213,7 +148,7 @@ private:
             return fail("TOPICPOP will not open " + in_quotes(name) + ", a name DOS keeps for a device",
                         "rename the file and the topic");
         if (host.empty()) {
-            const folder_entry* near = near_name(name);
+            const folder_entry* near = near_name(entries, name);
             if (near) accounted.insert(near->host);
             return fail(in_quotes(name) + " is not in the folder",
                         near ? "did you mean " + near->name + "?" : "write the file, or mend the name");
