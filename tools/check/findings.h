@@ -25,7 +25,7 @@ struct findings {
 
     // A file's place in the report, before anything is found in it.
     void start_file(const std::string& shown_name);
-    void add(const std::string& shown_name, int line, severity level, std::string message, std::string hint);
+    void add(const std::string& shown_name, int line, severity level, std::string message, std::string hint = {});
     int count(severity level) const;
     // FILE:LINE: error: MESSAGE; HINT, each file's findings by line.
     void print(std::ostream& out) const;
