@@ -200,11 +200,10 @@ TEST(Checker, MenuFindings) {
           "lib: 3 files, 2 pages: 0 errors, 1 warning"},
          0},
         {"a menu name in capitals", {{"mainhelp.mnu", dos_lines({"EDIT.MNU:Editing"})},
-                                     {"edit.mnu", dos_lines({"page.txt:Page"})}, {"page.txt", "text"}},
+                                     {"edit.mnu", dos_lines({".title:Editing"})}},
          {"lib/mainhelp.mnu:1: warning: \"EDIT.MNU\" names a page file, since only \"mnu\" in lower case makes a "
           "menu: F1 shows the menu's own text as a page; write the extension as \"mnu\" to make it a menu",
-          "lib/page.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
-          "lib: 3 files, 2 pages: 0 errors, 2 warnings"},
+          "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         {"a title tag in capitals", menu_library({".TITLE:Help", "page.txt:Page"}),
          {"lib/mainhelp.mnu:1: error: \".TITLE:\" does not begin a title, which takes \".title:\" in lower case: "
