@@ -24,7 +24,7 @@ constexpr int menu_clear_top = 6, menu_clear_bottom = 11;
 constexpr int menu_label_row = 5, menu_label_column = 33;
 constexpr int menu_border_first = 12, menu_border_last = 65;  // the stretch that holds the label
 constexpr int menu_title_row = 6, menu_title_column = 15;
-constexpr int menu_title_room = menu_right - menu_title_column;  // 55 columns inside the frame
+static_assert(menu_title_room == menu_right - menu_title_column);
 static_assert(menu_title_room < menu_title_size);  // draw_menu cuts the title there
 constexpr int menu_item_row = 7, menu_item_column = 12;
 constexpr uint16_t intensity_bit = 0x0800;  // of the attribute, in a cell value

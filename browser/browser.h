@@ -5,6 +5,8 @@
 #include <cstdint>
 
 constexpr uint16_t page_title_size = 55;  // 54 characters and a NUL
+// Columns of the menu title between its place and the menu window's frame.
+constexpr int menu_title_room = 55;
 
 // The browser's own state between pop-ups: one object, so that the host tests start again from the load state in one
 // assignment; the names below are its fields.

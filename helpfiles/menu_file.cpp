@@ -11,15 +11,13 @@ menu_tables_fields menu_tables;
 
 namespace {
 
-constexpr char title_tag[] = ".title:";
 constexpr uint16_t title_tag_length = sizeof title_tag - 1;
-constexpr uint16_t description_width = 50;
 
 // "F1  - ": the one digit and a blank fill the number's two columns, so
 // the description always starts at the seventh character.
 static_assert(menu_item_count <= 9, "item numbers are one digit");
 constexpr char label_prefix[] = "F?  - ";
-constexpr uint16_t label_prefix_length = sizeof label_prefix - 1;
+static_assert(label_prefix_length == sizeof label_prefix - 1);
 static_assert(label_prefix_length + description_width < display_line_size);
 
 // Splits an item line at its first colon into the name in front of it and

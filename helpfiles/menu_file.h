@@ -11,6 +11,12 @@ constexpr int display_line_count = 10;
 constexpr uint16_t display_line_size = 71;  // 70 characters and a NUL
 constexpr uint16_t menu_title_size = 70;
 constexpr uint16_t menu_line_limit = 68;
+// A first line that begins with title_tag holds the menu's title.
+inline constexpr char title_tag[] = ".title:";
+// Columns of an item's description, tabs expanded, and the label's prefix
+// in front of it ("F1  - ").
+constexpr uint16_t description_width = 50;
+constexpr uint16_t label_prefix_length = 6;
 
 // The tables of the menu and page screens: one object, so that the host tests start again from the load state in one
 // assignment; the names below are its fields.

@@ -17,9 +17,6 @@ static_assert(page_line_width < display_line_size);
 // The end marker of a last page 5 lands in the last entry.
 static_assert(last_page + 2 == page_start_count - 1);
 
-constexpr char page_break[] = ".pg";
-constexpr char end_line[] = ".end";
-
 // Turns one page forward (step 1) or back (step -1): reads the page into
 // display_lines and closes the file. Forward honours ".end" and looks one
 // line ahead for the start of the page behind it; back shows ".end" as
@@ -77,10 +74,8 @@ void previous_page(const char* name) {
 }
 
 bool has_next_page() {
-    // Where the end marker goes when the page shown is the last; page 5
-    // still names an entry of the table.
-    const int32_t& marker_entry = page_starts[page_number + 2];
-    return page_number < last_page && marker_entry != page_end_marker;
+    bool line_follows = line_follows_page();
+    return page_number < last_page && line_follows;
 }
 
 // Page 0 (no page shown yet) has no previous page either.

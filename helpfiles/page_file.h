@@ -10,6 +10,10 @@ constexpr int page_start_count = 8;
 constexpr int32_t page_end_marker = -1;
 constexpr uint16_t page_line_limit = 98;
 constexpr uint16_t page_line_width = 70;
+// A line that begins with page_break ends a page; one that begins with
+// end_line ends it when paging forward.
+inline constexpr char page_break[] = ".pg";
+inline constexpr char end_line[] = ".end";
 
 // Where the paging of the file shown stands: one object, so that the host tests start again from the load state in one
 // assignment; the names below are its fields.
@@ -25,4 +29,11 @@ void start_page_file(const char* name);
 void next_page(const char* name);
 void previous_page(const char* name);
 bool has_next_page();
+// Whether the look-ahead of the page shown found a line behind it: also
+// behind page 5, which TOPICPOP never pages past.
+inline bool line_follows_page() {
+    // Where the end marker goes when the page shown is the last; page 5
+    // still names an entry of the table.
+    return page_starts[page_number + 2] != page_end_marker;
+}
 bool has_previous_page();

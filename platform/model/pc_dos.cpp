@@ -1,11 +1,19 @@
 // The PC model's DOS: the INT 21h services the system uses, and read-only
 // files over a host folder with DOS path rules and a limited handle table.
+// Host files are reached through POSIX calls, which say what a file is
+// without opening it.
 #include "pc_model.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -39,6 +47,30 @@ struct pc_file_table {
         std::FILE* stream = nullptr;
         std::string key;
         int64_t position = 0;
+        // The bytes read from the host last, from window_start: a reader
+        // that gives bytes back and reads them again costs no host call.
+        std::vector<uint8_t> window;
+        int64_t window_start = 0;
+
+        // Up to count bytes from position into buffer; the number read.
+        size_t read(uint8_t* buffer, size_t count) {
+            constexpr size_t window_size = 65536;
+            size_t got = 0;
+            while (got < count && position >= 0) {
+                int64_t at = position + int64_t(got);
+                if (at < window_start || at >= window_start + int64_t(window.size())) {
+                    window.resize(window_size);
+                    std::fseek(stream, long(at), SEEK_SET);
+                    window.resize(std::fread(window.data(), 1, window_size, stream));
+                    window_start = at;
+                    if (window.empty()) break;
+                }
+                size_t n = std::min(count - got, size_t(window_start + int64_t(window.size()) - at));
+                std::copy_n(window.begin() + (at - window_start), n, buffer + got);
+                got += n;
+            }
+            return got;
+        }
     };
     std::map<uint16_t, file_entry> handles;
     ~pc_file_table() {
@@ -59,8 +91,22 @@ std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& direc
     std::string s = dos_path;
     if (s.size() >= 2 && s[1] == ':') s = s.substr(2);
     std::replace(s.begin(), s.end(), '/', '\\');
-    fs::path at = drive_root;
-    if (s.empty() || s[0] != '\\') at /= current_directory_of_drive;
+    // The folders walked so far, each as DOS names it and as the host holds it.
+    std::vector<std::string> dos_trail;
+    std::vector<fs::path> host_trail{drive_root};
+    // The host folder mounted at the trail and name, or empty.
+    auto mounted_at = [&](const std::string& dos_name) {
+        std::string walked;
+        for (const auto& name : dos_trail) walked += "\\" + name;
+        walked += "\\" + lower(dos_name);
+        for (const auto& mounted : mounted_folders)
+            if (lower(mounted.dos_path) == walked) return mounted.host;
+        return fs::path();
+    };
+    auto enter = [&](const std::string& dos_name, const fs::path& host) {
+        dos_trail.push_back(lower(dos_name));
+        host_trail.push_back(host);
+    };
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= s.size()) {
@@ -69,6 +115,11 @@ std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& direc
         parts.push_back(s.substr(start, end - start));
         start = end + 1;
     }
+    if (s.empty() || s[0] != '\\')
+        for (const auto& folder : current_directory_of_drive) {
+            fs::path mounted = mounted_at(folder.string());
+            enter(folder.string(), mounted.empty() ? host_trail.back() / folder : mounted);
+        }
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         bool last = i + 1 == parts.size();
@@ -78,24 +129,75 @@ std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& direc
         }
         if (part == ".") continue;
         if (part == "..") {
-            if (at != drive_root) at = at.parent_path();
+            if (!dos_trail.empty()) dos_trail.pop_back(), host_trail.pop_back();
+            continue;
+        }
+        fs::path found = mounted_at(part);
+        if (!found.empty()) {
+            if (last) return found;
+            enter(part, found);
             continue;
         }
         std::error_code ec;
-        fs::path found;
-        for (const auto& entry : fs::directory_iterator(at, ec)) {
-            if (lower(entry.path().filename().string()) == lower(part)) {
-                found = entry.path();
-                break;
-            }
+        bool found_as_written = false;
+        std::string wanted = lower(part);
+        for (fs::directory_iterator it(host_trail.back(), ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& entry = it->path();
+            std::string name = entry.filename().string();
+            if (lower(name) != wanted || found_as_written) continue;
+            if (name == part || found.empty() || entry < found) found = entry;
+            found_as_written = name == part;
         }
-        if (found.empty() || (!last && !fs::is_directory(found))) {
+        if (found.empty() || (!last && host_file_kind_of(found) != host_file_kind::folder)) {
             directory_missing = !last;
             return {};
         }
-        at = found;
+        if (last) return found;
+        enter(part, found);
     }
-    return at;
+    return host_trail.back();
+}
+
+host_file_kind host_file_kind_of(const std::filesystem::path& host) {
+    struct stat info;
+    if (stat(host.c_str(), &info) != 0)
+        return errno == ELOOP ? host_file_kind::link_loop
+               : errno == EACCES ? host_file_kind::unreadable
+                                 : host_file_kind::missing;
+    // Its name the folder gives; reading it takes the file's own permission.
+    if (S_ISREG(info.st_mode))
+        return access(host.c_str(), R_OK) == 0 ? host_file_kind::regular : host_file_kind::unreadable;
+    if (S_ISDIR(info.st_mode)) return host_file_kind::folder;
+    if (S_ISFIFO(info.st_mode)) return host_file_kind::fifo;
+    if (S_ISSOCK(info.st_mode)) return host_file_kind::socket;
+    return host_file_kind::device;
+}
+
+std::FILE* open_host_file(const std::filesystem::path& host, host_file_kind& kind) {
+    kind = host_file_kind_of(host);
+    if (kind != host_file_kind::regular) return nullptr;
+    // Non-blocking, so that a FIFO put in the file's place since cannot
+    // hold the open; the kind is taken again from what was opened.
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        kind = errno == EACCES || errno == EPERM ? host_file_kind::unreadable : host_file_kind_of(host);
+        if (kind == host_file_kind::regular) kind = host_file_kind::unreadable;
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        kind = host_file_kind_of(host);
+        if (kind == host_file_kind::regular) kind = host_file_kind::unreadable;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = fdopen(fd, "rb");
+    if (!stream) {
+        close(fd);
+        kind = host_file_kind::unreadable;
+    }
+    return stream;
 }
 
 uint8_t pc_model::critical_error_type() const {
@@ -169,14 +271,18 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
     bool directory_missing = false;
     std::filesystem::path host = resolve(dos_path, directory_missing);
     if (host.empty()) return failure(directory_missing ? error_path_not_found : error_file_not_found);
-    if (std::filesystem::is_directory(host)) return failure(error_access_denied);
     uint16_t handle = first_file_handle;
     auto& handles = open_files().handles;
     while (handles.count(handle)) ++handle;
+    host_file_kind kind = host_file_kind_of(host);
+    if (kind == host_file_kind::missing) return failure(error_file_not_found);
+    if (kind != host_file_kind::regular) return failure(error_access_denied);
     if (handle >= handle_limit) return failure(error_too_many_open_files);
-    std::FILE* stream = std::fopen(host.c_str(), "rb");
-    if (!stream) return failure(error_access_denied);
-    handles[handle] = pc_file_table::file_entry{stream, key, 0};
+    std::FILE* stream = open_host_file(host, kind);
+    if (!stream) return failure(kind == host_file_kind::missing ? error_file_not_found : error_access_denied);
+    pc_file_table::file_entry& f = handles[handle];
+    f.stream = stream;
+    f.key = key;
     result.ax = handle;
     return result;
 }
@@ -210,8 +316,7 @@ pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint
             return result;
         }
     }
-    std::fseek(f.stream, long(f.position), SEEK_SET);
-    size_t got = f.position < 0 ? 0 : std::fread(buffer, 1, count, f.stream);
+    size_t got = f.read(buffer, count);
     f.position += int64_t(got);
     result.ax = uint16_t(got);
     return result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -80,6 +81,34 @@ struct file_fault {
 struct pc_model;
 struct pc_file_table;
 
+// What a host file is to the model's DOS. Only a regular file that the
+// user may read opens as a DOS file; anything else fails to open, without
+// waiting on a FIFO or reading a device without end.
+enum class host_file_kind : uint8_t {
+    regular,
+    missing,        // no such file, or a link to nothing
+    link_loop,      // links that lead back to themselves
+    folder,
+    fifo,
+    device,
+    socket,
+    unreadable,     // the user may not read it
+};
+
+// The kind of the file at host, following links.
+host_file_kind host_file_kind_of(const std::filesystem::path& host);
+// A regular file at host opened for reading, or nullptr with kind saying
+// why not.
+std::FILE* open_host_file(const std::filesystem::path& host, host_file_kind& kind);
+
+// A folder of drive C: that is a host folder outside drive_root, as a
+// network drive's folder is: the tools show an author's own folder as
+// C:\HELP this way, with nothing made on the host to link it.
+struct pc_mounted_folder {
+    std::string dos_path;  // from the root, no drive: "\\HELP"
+    std::filesystem::path host;
+};
+
 // Everything a reset gives back its starting value: the state a program or
 // a test changes.
 struct pc_state {
@@ -137,10 +166,12 @@ struct pc_state {
 struct pc_model : pc_state {
     // Kept across a reset, as the PC's make-up rather than its state: the
     // memory, whose storage the emulated CPU maps (a reset zeroes it), the
-    // folder that is the drive, and where DOS keeps its busy byte.
+    // folder that is the drive and those mounted on it, and where DOS keeps
+    // its busy byte.
     std::array<uint8_t, memory_size> memory{};
     std::filesystem::path drive_root;   // what C:\ is
     std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash
+    std::vector<pc_mounted_folder> mounted_folders;
     uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
 
     pc_model();
@@ -209,6 +240,8 @@ struct pc_model : pc_state {
     unsigned open_handles() const;
     uint32_t file_calls() const { return dos_calls[0x3D] + dos_calls[0x3E] + dos_calls[0x3F] + dos_calls[0x42]; }
     // Where a DOS path lands in the host folder, or empty when nothing does.
+    // A name matches whatever its case; of two host names that differ only
+    // in case, the one written as asked is taken, else the first in order.
     std::filesystem::path resolve(const std::string& dos_path, bool& directory_missing) const;
 
 private:

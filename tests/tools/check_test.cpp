@@ -2,6 +2,9 @@
 // exact lines it prints; its options and exit statuses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,11 +31,15 @@ struct check_case {
 };
 
 const std::string ten_lines = dos_lines(numbered_lines(1, 10));
+const std::string rename_hint = "rename the file and the topic to at most 8 characters, a dot and at most 3";
+const std::string save_hint = "save the file as CP437 (DOS's own character set) or plain ASCII";
+const std::string utf16_shown =
+    "TOPICPOP shows its bytes as CP437, one character as two, and the NUL byte of each ends the text on its line; ";
 
 void expect_output(const check_case& c, const std::string& options = "") {
     SCOPED_TRACE(c.name);
     scratch_library library(c.files);
-    command_result r = run_command("cd " + library.parent.string() + " && " CHECK_TOOL " " + options + "lib");
+    command_result r = run_command("cd " + library.parent.string() + " && timeout 60 " CHECK_TOOL " " + options + "lib");
     std::string expected;
     for (const auto& line : c.expected) expected += line + "\n";
     EXPECT_EQ(r.output, expected);
@@ -45,51 +52,118 @@ TEST(Checker, FilesTopicPopCannotOpen) {
     const check_case cases[] = {
         {"no main menu", {{"page.txt", "text"}},
          {"lib/mainhelp.mnu:1: error: the main menu mainhelp.mnu is missing: every pop-up shows \"Can't open "
-          "file\" and closes",
-          "lib: 0 files, 0 pages: 1 error, 0 warnings"},
+          "file\" and closes; write a mainhelp.mnu",
+          "lib/page.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "lib: 1 file, 1 page: 1 error, 1 warning"},
          1},
         {"a topic's file is missing", menu_library({"page.txt:Page", "gone.txt:Gone"}),
-         {"lib/mainhelp.mnu:2: error: \"gone.txt\" is not in the folder: F2 shows \"Can't open file\"",
+         {"lib/mainhelp.mnu:2: error: \"gone.txt\" is not in the folder: F2 shows \"Can't open file\"; write the "
+          "file, or mend the name",
           "lib: 2 files, 1 page: 1 error, 0 warnings"},
          1},
         {"a name longer than 12 characters", menu_library({"page.txt:Page", "longername.txt:Long"}),
          {"lib/mainhelp.mnu:2: error: \"longername.txt\" is longer than 12 characters: F2 shows \"Can't open "
-          "file\"",
+          "file\"; " + rename_hint,
           "lib: 2 files, 1 page: 1 error, 0 warnings"},
          1},
         {"not an 8.3 name", menu_library({"page.txt:Page", "ninechars.tx:Long"}),
-         {"lib/mainhelp.mnu:2: error: \"ninechars.tx\" is not an 8.3 DOS name: F2 shows \"Can't open file\"",
+         {"lib/mainhelp.mnu:2: error: \"ninechars.tx\" is not an 8.3 DOS name: F2 shows \"Can't open file\"; " +
+              rename_hint,
           "lib: 2 files, 1 page: 1 error, 0 warnings"},
          1},
         {"a DOS device name", menu_library({"page.txt:Page", "con.txt:Console"}),
          {"lib/mainhelp.mnu:2: error: TOPICPOP will not open \"con.txt\", a name DOS keeps for a device: F2 "
-          "shows \"Can't open file\"",
+          "shows \"Can't open file\"; rename the file and the topic",
           "lib: 2 files, 1 page: 1 error, 0 warnings"},
          1},
         {"names DOS reads otherwise, or not at all",
          {{"mainhelp.mnu", dos_lines({"con :Console", "introduction:Intro", "..\\page.txt:Up",
                                       "sub\\con:Sub console", "a.b.mnu:Dotted"})},
           {"introduction", "text"}, {"page.txt", "text"}, {"a.b.mnu", "text"}},
-         {"lib/mainhelp.mnu:1: error: \"con \" is not an 8.3 DOS name: F1 shows \"Can't open file\"",
-          "lib/mainhelp.mnu:2: error: \"introduction\" is not an 8.3 DOS name: F2 shows \"Can't open file\"",
-          "lib/mainhelp.mnu:3: error: \"..\\page.txt\" is not an 8.3 DOS name: F3 shows \"Can't open file\"",
+         {"lib/mainhelp.mnu:1: error: \"con \" is not an 8.3 DOS name: F1 shows \"Can't open file\"; " + rename_hint,
+          "lib/mainhelp.mnu:2: error: \"introduction\" is not an 8.3 DOS name: F2 shows \"Can't open file\"; " +
+              rename_hint,
+          "lib/mainhelp.mnu:3: error: \"..\\page.txt\" is not an 8.3 DOS name: F3 shows \"Can't open file\"; " +
+              rename_hint,
           "lib/mainhelp.mnu:4: error: TOPICPOP will not open \"sub\\con\", a name DOS keeps for a device: F4 shows "
-          "\"Can't open file\"",
-          "lib/mainhelp.mnu:5: error: \"a.b.mnu\" is not an 8.3 DOS name: F5 shows \"Can't open file\"",
-          "lib/a.b.mnu:1: warning: no menu reaches this file",
-          "lib/introduction:1: warning: no menu reaches this file",
-          "lib/page.txt:1: warning: no menu reaches this file",
-          "lib: 1 file, 0 pages: 5 errors, 3 warnings"},
+          "\"Can't open file\"; rename the file and the topic",
+          "lib/mainhelp.mnu:5: error: \"a.b.mnu\" is not an 8.3 DOS name: F5 shows \"Can't open file\"; " + rename_hint,
+          "lib/page.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "lib: 2 files, 1 page: 5 errors, 1 warning"},
          1},
         {"a name in a folder", {{"mainhelp.mnu", dos_lines({"sub\\page.txt:Page"})}, {"sub/", ""}, {"sub/page.txt", "text"}},
          {"lib: 2 files, 1 page: 0 errors, 0 warnings"},
          0},
         {"a folder", {{"mainhelp.mnu", dos_lines({"page.txt:Page", "sub:Folder"})}, {"page.txt", "text"}, {"sub/", ""}},
-         {"lib/mainhelp.mnu:2: error: \"sub\" is a folder, not a file: F2 shows \"Can't open file\"",
+         {"lib/mainhelp.mnu:2: error: \"sub\" is a folder, not a file: F2 shows \"Can't open file\"; name a file, "
+          "not a folder",
           "lib: 2 files, 1 page: 1 error, 0 warnings"},
          1},
     };
     for (const auto& c : cases) expect_output(c);
+}
+
+// What the host holds in a file's place is named, never read: a link
+// that loops or leads nowhere, a FIFO, a device. Each is an error at the
+// topic, or at the main menu, and the checker ends.
+TEST(Checker, WhatIsNotAFileIsNamed) {
+    const std::string every_pop_up = "every pop-up shows \"Can't open file\" and closes";
+    const check_case cases[] = {
+        {"a page that links to itself", {{"mainhelp.mnu", dos_lines({"page.txt:Page"})}, {"page.txt ->", "page.txt"}},
+         {"lib/mainhelp.mnu:1: error: \"page.txt\" is a link that leads back to itself: F1 shows \"Can't open "
+          "file\"; put the file itself in its place",
+          "lib: 1 file, 0 pages: 1 error, 0 warnings"},
+         1},
+        {"a main menu that links to itself", {{"mainhelp.mnu ->", "mainhelp.mnu"}},
+         {"lib/mainhelp.mnu:1: error: the main menu mainhelp.mnu is a link that leads back to itself: " +
+              every_pop_up + "; put the file itself in its place",
+          "lib: 0 files, 0 pages: 1 error, 0 warnings"},
+         1},
+        {"a main menu that links to nothing", {{"mainhelp.mnu ->", "nowhere"}},
+         {"lib/mainhelp.mnu:1: error: the main menu mainhelp.mnu is a link to a file that is not there: " +
+              every_pop_up + "; point the link at the file, or put the file in its place",
+          "lib: 0 files, 0 pages: 1 error, 0 warnings"},
+         1},
+        {"a sub-menu that links to nothing", {{"mainhelp.mnu", dos_lines({"sub.mnu:Sub"})}, {"sub.mnu ->", "nowhere"}},
+         {"lib/mainhelp.mnu:1: error: \"sub.mnu\" is a link to a file that is not there: F1 shows \"Can't open "
+          "file\"; point the link at the file, or put the file in its place",
+          "lib: 1 file, 0 pages: 1 error, 0 warnings"},
+         1},
+        {"a page that links to nothing", {{"mainhelp.mnu", dos_lines({"page.txt:Page"})}, {"page.txt ->", "nowhere"}},
+         {"lib/mainhelp.mnu:1: error: \"page.txt\" is a link to a file that is not there: F1 shows \"Can't open "
+          "file\"; point the link at the file, or put the file in its place",
+          "lib: 1 file, 0 pages: 1 error, 0 warnings"},
+         1},
+        {"a FIFO", {{"mainhelp.mnu", dos_lines({"page.txt:Page"})}, {"page.txt |", ""}},
+         {"lib/mainhelp.mnu:1: error: \"page.txt\" is a FIFO, not a file: F1 shows \"Can't open file\"; put a "
+          "plain text file in its place",
+          "lib: 1 file, 0 pages: 1 error, 0 warnings"},
+         1},
+        {"a link to a device that never ends", {{"mainhelp.mnu", dos_lines({"page.txt:Page"})}, {"page.txt ->", "/dev/zero"}},
+         {"lib/mainhelp.mnu:1: error: \"page.txt\" is a device, not a file: F1 shows \"Can't open file\"; put a "
+          "plain text file in its place",
+          "lib: 1 file, 0 pages: 1 error, 0 warnings"},
+         1},
+        {"a FIFO no menu reaches", {{"mainhelp.mnu", dos_lines({"page.txt:Page"})}, {"page.txt", "text"}, {"spare.txt |", ""}},
+         {"lib/spare.txt:1: warning: no menu reaches this file, a FIFO, not a file; remove it",
+          "lib: 2 files, 1 page: 0 errors, 1 warning"},
+         0},
+    };
+    for (const auto& c : cases) expect_output(c);
+}
+
+// Root reads whatever it likes: as root the checker runs as nobody here,
+// where the system lets it, and the test is skipped where it does not.
+TEST(Checker, AFileTheUserMayNotRead) {
+    std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (run_command(as_user + CHECK_TOOL " --version").status != 0) GTEST_SKIP() << "no user to run the checker as";
+    scratch_library library(menu_library({"page.txt:Page"}));
+    std::filesystem::permissions(library.parent, std::filesystem::perms(0755));
+    std::filesystem::permissions(library.folder() / "page.txt", std::filesystem::perms::none);
+    command_result r = run_command("cd " + library.parent.string() + " && " + as_user + CHECK_TOOL " lib");
+    EXPECT_EQ(r.output, "lib/mainhelp.mnu:1: error: \"page.txt\" is a file you may not read: F1 shows \"Can't "
+                        "open file\"; make it readable (chmod a+r)\nlib: 1 file, 0 pages: 1 error, 0 warnings\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 // DOS matches names whatever their case, and so does the checker.
@@ -102,7 +176,7 @@ TEST(Checker, MenuFindings) {
     const check_case cases[] = {
         {"a title cut at 55", menu_library({".title:" + repeated(5, "0123456789") + "ABCDEFGH", "page.txt:Page"}),
          {"lib/mainhelp.mnu:1: warning: title is 58 characters: TOPICPOP shows the first 55, \"" +
-              repeated(5, "0123456789") + "ABCDE\"",
+              repeated(5, "0123456789") + "ABCDE\"; shorten it to 55",
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         // Its first 68 bytes hold a topic text cut at 50 as well.
@@ -110,91 +184,163 @@ TEST(Checker, MenuFindings) {
          menu_library({"page.txt:" + repeated(6, "topic text") + "rest", "page.txt:Second"}),
          {"lib/mainhelp.mnu:1: warning: line is 75 bytes with its line end, more than the 68 TOPICPOP reads at "
           "once: its rest, \"trest\", becomes topic F2, an empty topic that does nothing, and the topics below "
-          "it move down 1 key",
+          "it move down 1 key; shorten the line to 66 characters",
           "lib/mainhelp.mnu:1: warning: topic text is 59 columns: TOPICPOP shows the first 50, \"" +
-              repeated(5, "topic text") + "\"",
+              repeated(5, "topic text") + "\"; shorten it to 50",
           "lib: 2 files, 1 page: 0 errors, 2 warnings"},
          0},
         {"a topic text cut at 50 columns, tabs expanded", menu_library({"page.txt:\t" + repeated(9, "topic")}),
          {"lib/mainhelp.mnu:1: warning: topic text is 53 columns: TOPICPOP shows the first 50, \"" +
-              std::string(8, ' ') + repeated(8, "topic") + "to\"",
+              std::string(8, ' ') + repeated(8, "topic") + "to\"; shorten it to 50",
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         {"a sixth topic", menu_library({"page.txt:1", "page.txt:2", "page.txt:3", "page.txt:4", "page.txt:5",
                                         "page.txt:6"}),
          {"lib/mainhelp.mnu:6: warning: topic past the fifth: TOPICPOP shows five (F1 to F5) and ignores this "
-          "line",
+          "line; move it to a menu of its own",
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         {"an empty line among the topics", menu_library({"page.txt:Page", ""}),
-         {"lib/mainhelp.mnu:2: warning: empty line: TOPICPOP shows F2 as an empty topic that does nothing",
+         {"lib/mainhelp.mnu:2: warning: empty line: TOPICPOP shows F2 as an empty topic that does nothing; remove "
+          "the line, or write it as FILE:TEXT",
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         {"a menu chosen from a menu other than mainhelp.mnu",
          {{"mainhelp.mnu", dos_lines({"sub.mnu:Sub"})}, {"sub.mnu", dos_lines({"deep.mnu:Deep"})},
           {"deep.mnu", dos_lines({"page.txt:Page"})}, {"page.txt", "text"}},
          {"lib/sub.mnu:1: warning: \"deep.mnu\" is a menu file chosen from a menu other than mainhelp.mnu: "
-          "choosing it (F1) does nothing; only page files open from here",
-          "lib/page.txt:1: warning: no menu reaches this file",
-          "lib: 2 files, 0 pages: 0 errors, 2 warnings"},
+          "choosing it (F1) does nothing; only page files open from here; list it in mainhelp.mnu instead",
+          "lib/page.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "lib: 4 files, 1 page: 0 errors, 2 warnings"},
          0},
         {"a file no menu reaches", {{"mainhelp.mnu", dos_lines({"page.txt:Page"})}, {"page.txt", "text"},
                                     {"spare.txt", "text"}},
-         {"lib/spare.txt:1: warning: no menu reaches this file", "lib: 2 files, 1 page: 0 errors, 1 warning"}, 0},
+         {"lib/spare.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "lib: 3 files, 2 pages: 0 errors, 1 warning"},
+         0},
+        {"a menu name in capitals", {{"mainhelp.mnu", dos_lines({"EDIT.MNU:Editing"})},
+                                     {"edit.mnu", dos_lines({".title:Editing"})}},
+         {"lib/mainhelp.mnu:1: warning: \"EDIT.MNU\" names a page file, since only \"mnu\" in lower case makes a "
+          "menu: F1 shows the menu's own text as a page; write the extension as \"mnu\" to make it a menu",
+          "lib: 2 files, 1 page: 0 errors, 1 warning"},
+         0},
+        {"a title tag in capitals", menu_library({".TITLE:Help", "page.txt:Page"}),
+         {"lib/mainhelp.mnu:1: error: \".TITLE:\" does not begin a title, which takes \".title:\" in lower case: "
+          "TOPICPOP reads the line as topic F1, which shows \"Can't open file\"; write \".title:\"",
+          "lib: 2 files, 1 page: 1 error, 0 warnings"},
+         1},
+        {"the main menu lists itself", menu_library({"mainhelp.mnu:Myself", "page.txt:Page"}),
+         {"lib/mainhelp.mnu:1: warning: \"mainhelp.mnu\" is this menu itself: choosing it (F1) reads it again and "
+          "shows it as it is; remove the line, or name another file",
+          "lib: 2 files, 1 page: 0 errors, 1 warning"},
+         0},
+        {"a sub-menu lists itself", {{"mainhelp.mnu", dos_lines({"sub.mnu:Sub"})},
+                                     {"sub.mnu", dos_lines({"sub.mnu:Self", "page.txt:Page"})}, {"page.txt", "text"}},
+         {"lib/sub.mnu:1: warning: \"sub.mnu\" is this menu itself: choosing it (F1) does nothing; remove the "
+          "line, or name another file",
+          "lib: 3 files, 1 page: 0 errors, 1 warning"},
+         0},
+        {"a missing name near a file that is there", {{"mainhelp.mnu", dos_lines({"serach.txt:Search"})},
+                                                      {"search.txt", "text"}},
+         {"lib/mainhelp.mnu:1: error: \"serach.txt\" is not in the folder: F1 shows \"Can't open file\"; did you "
+          "mean search.txt?",
+          "lib: 2 files, 1 page: 1 error, 0 warnings"},
+         1},
+        {"two names that differ only in case", {{"mainhelp.mnu", dos_lines({"list.txt:List"})},
+                                                {"list.txt", "text"}, {"LIST.TXT", "text"}},
+         {"lib/LIST.TXT:1: warning: \"LIST.TXT\" and \"list.txt\" differ only in case: DOS sees one file, and "
+          "keeps only one of them; rename or remove one of them",
+          "lib: 3 files, 2 pages: 0 errors, 1 warning"},
+         0},
+        // Its findings come now, not once a menu names it.
+        {"a menu no menu reaches", {{"mainhelp.mnu", dos_lines({"page.txt:Page"})}, {"page.txt", "text"},
+                                    {"old.mnu", dos_lines({"page.txt:Page", "gone.txt:Gone"})}},
+         {"lib/old.mnu:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "lib/old.mnu:2: error: \"gone.txt\" is not in the folder: F2 shows \"Can't open file\"; write the file, "
+          "or mend the name",
+          "lib: 3 files, 1 page: 1 error, 1 warning"},
+         1},
     };
     for (const auto& c : cases) expect_output(c);
 }
 
 TEST(Checker, PageFindings) {
+    const std::string fifty_lines = dos_lines(numbered_lines(1, 50));
     const check_case cases[] = {
         {"a line cut at 70 columns after tab expansion", page_library(dos_lines({"\t" + repeated(7, "0123456789")})),
          {"lib/page.txt:1: warning: line is 78 columns wide after tab expansion: TOPICPOP shows the first 70, \"" +
-              std::string(8, ' ') + repeated(6, "0123456789") + "01\"",
+              std::string(8, ' ') + repeated(6, "0123456789") + "01\"; break it at 70 columns",
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         {"a line longer than the page reader's 98 bytes", page_library(dos_lines({repeated(10, "abcdefg"), repeated(14, "0123456") + "rest"})),
          {"lib/page.txt:2: warning: line is 104 bytes with its line end, more than the 98 TOPICPOP reads at "
-          "once: its rest, \"rest\", shows as a line of its own",
+          "once: its rest, \"rest\", shows as a line of its own; break it at 70 columns",
           "lib/page.txt:2: warning: line is 98 columns wide after tab expansion: TOPICPOP shows the first 70, \"" +
-              repeated(10, "0123456") + "\"",
+              repeated(10, "0123456") + "\"; break it at 70 columns",
           "lib: 2 files, 1 page: 0 errors, 2 warnings"},
          0},
         {"lines past the fifth page", page_library(dos_lines(numbered_lines(1, 51))),
-         {"lib/page.txt:51: warning: text from here on lies past page 5: TOPICPOP shows five pages and never this",
+         {"lib/page.txt:51: warning: text from here on lies past page 5: TOPICPOP shows five pages and never "
+          "this; move it to a page file of its own",
           "lib: 2 files, 5 pages: 0 errors, 1 warning"},
          0},
+        {"five full pages and a page break", page_library(fifty_lines + ".pg\r\n"),
+         {"lib: 2 files, 5 pages: 0 errors, 0 warnings"}, 0},
+        {"five full pages and an end line", page_library(fifty_lines + ".end\r\n\r\n"),
+         {"lib: 2 files, 5 pages: 0 errors, 0 warnings"}, 0},
         {"a page break behind a full page", page_library(ten_lines + dos_lines({".end", "after"})),
-         {"lib/page.txt:11: warning: page break leaves page 2 empty: -PgDn- on page 1 leads to it",
+         {"lib/page.txt:11: warning: page break leaves page 2 empty: -PgDn- on page 1 leads to it; remove the "
+          "page break",
           "lib: 2 files, 3 pages: 0 errors, 1 warning"},
          0},
-        {"UTF-8", page_library(dos_lines({"plain", "caf\xC3\xA9", "na\xC3\xAFve"})),
-         {"lib/page.txt:2: warning: bytes C3 A9 look like UTF-8 \"\xC3\xA9\": TOPICPOP shows them as the IBM PC "
-          "glyphs \"├⌐\" (2 lines like this)",
+        {"a section longer than a page",
+         page_library(dos_lines({"first", ".pg"}) + dos_lines(numbered_lines(1, 25)) + dos_lines({".pg", "last"})),
+         {"lib/page.txt:13: warning: page 2 is full before its page break: from this line on, the rest of the "
+          "section shows on a page of its own; end the page with a .pg line where it should end, 10 lines a "
+          "page at most",
+          "lib: 2 files, 5 pages: 0 errors, 1 warning"},
+         0},
+        {"UTF-8", page_library(dos_lines({"plain", "caf\xC3\xA9", "na\xC3\xAFve \xE2\x80\x94 dash"})),
+         {"lib/page.txt:2: warning: the file is UTF-8, by its bytes C3 A9 for \"\xC3\xA9\": TOPICPOP shows its "
+          "bytes as CP437, these as \"├⌐\" (2 lines like this); " + save_hint,
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         {"a 1Ah before the end", page_library("one\r\n\x1A" "two\r\n\x1A"),
          {"lib/page.txt:2: warning: 1Ah, the DOS end-of-file mark, before the end of the file: TOPICPOP reads on "
-          "past it and shows it as \"→\"",
+          "past it and shows it as \"→\"; remove it, or end the file there",
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
         {"a line that begins with NUL", page_library(std::string("one\r\n\0two\r\nthree\r\n", 17)),
          {"lib/page.txt:2: warning: line begins with a NUL byte: TOPICPOP's text ends at NUL, so page 1 ends here "
-          "on the screen",
+          "on the screen; remove the NUL bytes",
           "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
-        {"UTF-16", page_library(std::string("\xFF\xFEo\0n\0\r\0\n\0t\0w\0\r\0\n\0", 18)),
-         {"lib/page.txt:1: warning: NUL byte: TOPICPOP's text ends at NUL, so it shows this line only up to it",
-          "lib/page.txt:2: warning: line begins with a NUL byte: TOPICPOP's text ends at NUL, so page 1 ends here "
-          "on the screen; the file looks like UTF-16, whose every line but the first begins with one",
-          "lib: 2 files, 1 page: 0 errors, 2 warnings"},
+        {"UTF-16 by its byte-order mark", page_library(std::string("\xFF\xFEo\0n\0\r\0\n\0t\0w\0\r\0\n\0", 18)),
+         {"lib/page.txt:1: warning: the file is UTF-16, by its byte-order mark: " + utf16_shown + save_hint,
+          "lib: 2 files, 1 page: 0 errors, 1 warning"},
+         0},
+        {"UTF-16 without a byte-order mark", page_library(std::string("o\0n\0e\0\r\0\n\0t\0w\0o\0\r\0\n\0", 20)),
+         {"lib/page.txt:1: warning: the file is UTF-16, by the NUL bytes between its characters: " + utf16_shown +
+              save_hint,
+          "lib: 2 files, 1 page: 0 errors, 1 warning"},
          0},
     };
     for (const auto& c : cases) expect_output(c);
 }
 
+// The folder is read where it is: nothing is made for drive C:, so that
+// nothing is left behind however the tool ends.
+TEST(Checker, NeedsNoScratchFolder) {
+    scratch_library library(page_library(dos_lines({"text"})));
+    command_result r = run_command("cd " + library.parent.string() + " && TMPDIR=/dev/null/none " CHECK_TOOL " lib");
+    EXPECT_EQ(r.output, "lib: 2 files, 1 page: 0 errors, 0 warnings\n");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(Checker, WarningsAsErrors) {
     expect_output({"a warning counted as an error", page_library(ten_lines + ".pg\r\n"),
-                   {"lib/page.txt:11: warning: page break leaves page 2 empty: -PgDn- on page 1 leads to it",
+                   {"lib/page.txt:11: warning: page break leaves page 2 empty: -PgDn- on page 1 leads to it; remove "
+                    "the page break",
                     "lib: 2 files, 2 pages: 0 errors, 1 warning (counted as errors)"},
                    1},
                   "--warnings-as-errors ");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -16,7 +17,8 @@
 using library_files = std::vector<std::pair<std::string, std::string>>;
 
 // A folder named lib inside a fresh folder, for output that names it so;
-// a name ending in a slash is a folder inside it.
+// a name ending in a slash is a folder inside it, one ending in " ->" a
+// symbolic link to the text, one ending in " |" a FIFO.
 class scratch_library {
 public:
     explicit scratch_library(const library_files& files) {
@@ -27,6 +29,10 @@ public:
         for (const auto& [name, bytes] : files) {
             if (name.ends_with('/'))
                 std::filesystem::create_directory(folder() / name);
+            else if (name.ends_with(" ->"))
+                std::filesystem::create_symlink(bytes, folder() / name.substr(0, name.size() - 3));
+            else if (name.ends_with(" |"))
+                mkfifo((folder() / name.substr(0, name.size() - 2)).c_str(), 0644);
             else
                 std::ofstream(folder() / name, std::ios::binary) << bytes;
         }

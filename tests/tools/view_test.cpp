@@ -186,3 +186,38 @@ TEST(Previewer, Usage) {
     for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 79u) << line;
     EXPECT_EQ(run_command(VIEW_TOOL " --version").output, std::string("topicpop-view, for TOPICPOP ") + version_text + "\n");
 }
+
+// What the host holds in a file's place that is not a file: TOPICPOP's
+// error box names it, as DOS would fail to open it; no crash, no wait.
+TEST(Previewer, ShowsTheErrorBoxForWhatIsNotAFile) {
+    const struct {
+        const char* name;
+        library_files files;
+        std::string keys, path;
+    } cases[] = {
+        {"a main menu that links to itself", {{"mainhelp.mnu ->", "mainhelp.mnu"}}, "", "C:\\HELP\\mainhelp.mnu"},
+        {"a main menu that links to nothing", {{"mainhelp.mnu ->", "nowhere"}}, "", "C:\\HELP\\mainhelp.mnu"},
+        {"a page that links to itself", {{"mainhelp.mnu", dos_lines({"p.txt:P"})}, {"p.txt ->", "p.txt"}}, "F1",
+         "C:\\HELP\\p.txt"},
+        {"a FIFO", {{"mainhelp.mnu", dos_lines({"p.txt:P"})}, {"p.txt |", ""}}, "F1", "C:\\HELP\\p.txt"},
+        {"a link to a device", {{"mainhelp.mnu", dos_lines({"p.txt:P"})}, {"p.txt ->", "/dev/zero"}}, "F1",
+         "C:\\HELP\\p.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_library library(c.files);
+        command_result r = run_command("timeout 20 " VIEW_TOOL " --keys '" + c.keys + "' --dump " +
+                                       library.folder().string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("ERROR - Can't open file:"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.path), std::string::npos) << r.output;
+    }
+}
+
+// The folder is read where it is: nothing is made for drive C:, so that
+// nothing is left behind however the previewer ends.
+TEST(Previewer, NeedsNoScratchFolder) {
+    command_result r = run_command("TMPDIR=/dev/null/none " VIEW_TOOL " --dump " SOURCE_DIR "/samples");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("MAIN MENU"), std::string::npos) << r.output;
+}

@@ -1,6 +1,10 @@
 // The PC model's own services, where a mistake would mislead every host test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/model/host_pc.h"
@@ -104,4 +108,102 @@ TEST(PcModel, ModeSevenShowsAtB000hOnEitherAdapter) {
         video(c.mode);
         EXPECT_EQ(host_pc.text_segment(), c.segment) << std::hex << c.equipment << " " << int(c.mode);
     }
+}
+
+namespace {
+
+// A fresh host folder, removed at the end.
+struct host_folder {
+    std::filesystem::path path;
+    host_folder() {
+        std::string top = (std::filesystem::temp_directory_path() / "topicpop-model-XXXXXX").string();
+        if (mkdtemp(top.data())) path = top;
+    }
+    ~host_folder() { std::filesystem::remove_all(path); }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path / name, std::ios::binary) << bytes;
+    }
+};
+
+}  // namespace
+
+// DOS opens files, and the host may hold anything in a file's place: only
+// a regular file opens, and nothing else is read or waited on.
+TEST(PcModel, OpensRegularFilesOnly) {
+    host_folder folder;
+    folder.write("text.txt", "text");
+    std::filesystem::create_directory(folder.path / "sub");
+    std::filesystem::create_symlink("loop.txt", folder.path / "loop.txt");
+    std::filesystem::create_symlink("nowhere", folder.path / "gone.txt");
+    std::filesystem::create_symlink("/dev/zero", folder.path / "zero.txt");
+    mkfifo((folder.path / "fifo.txt").c_str(), 0644);
+    const struct {
+        const char* name;
+        bool carry;
+        uint16_t error;
+    } cases[] = {
+        {"text.txt", false, 0}, {"sub", true, 5},      {"loop.txt", true, 5}, {"gone.txt", true, 2},
+        {"zero.txt", true, 5},  {"fifo.txt", true, 5}, {"none.txt", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_pc.reset();
+        host_pc.drive_root = folder.path;
+        pc_model::file_result r = host_pc.open_file(std::string("C:\\") + c.name, 0);
+        EXPECT_EQ(r.carry, c.carry);
+        if (c.carry) EXPECT_EQ(r.ax, c.error);
+        EXPECT_EQ(host_pc.open_handles(), c.carry ? 0u : 1u);
+        if (!r.carry) host_pc.close_file(r.ax);
+    }
+}
+
+// A folder mounted on the drive is found under its DOS name, whatever the
+// case; of two names that differ only in case, the one asked for.
+TEST(PcModel, FindsMountedFoldersAndNamesAsWritten) {
+    host_folder folder;
+    folder.write("list.txt", "lower");
+    folder.write("LIST.TXT", "upper");
+    folder.write("Other.Txt", "other");
+    host_pc.reset();
+    host_pc.drive_root.clear();
+    host_pc.mounted_folders = {{"\\HELP", folder.path}};
+    bool directory_missing = false;
+    EXPECT_EQ(host_pc.resolve("C:\\help\\LIST.TXT", directory_missing), folder.path / "LIST.TXT");
+    EXPECT_EQ(host_pc.resolve("C:\\HELP\\list.txt", directory_missing), folder.path / "list.txt");
+    EXPECT_EQ(host_pc.resolve("C:\\HELP\\List.Txt", directory_missing), folder.path / "LIST.TXT");
+    EXPECT_EQ(host_pc.resolve("C:\\HELP\\..\\HELP\\other.txt", directory_missing), folder.path / "Other.Txt");
+    EXPECT_EQ(host_pc.resolve("C:\\HELP\\.", directory_missing), folder.path);
+    EXPECT_TRUE(host_pc.resolve("C:\\ELSE\\list.txt", directory_missing).empty());
+    EXPECT_TRUE(directory_missing);
+    host_pc.mounted_folders.clear();
+}
+
+// Reads, moves back and reads again, as the line reader does, across the
+// bytes the model holds from the host at a time.
+TEST(PcModel, ReadsWhatTheFileHoldsWhereverThePointerMoves) {
+    host_folder folder;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200000; ++i) bytes += char('a' + i % 23) + std::string(size_t(i % 7), char('0' + i % 10));
+    folder.write("big.txt", bytes);
+    host_pc.reset();
+    host_pc.drive_root = folder.path;
+    uint16_t handle = host_pc.open_file("C:\\big.txt", 0).ax;
+    std::string read;
+    uint8_t buffer[300];
+    int64_t position = 0;
+    for (uint16_t count = 1; position < int64_t(bytes.size()); count = uint16_t(count % 299 + 1)) {
+        pc_model::file_result r = host_pc.read_file(handle, buffer, count);
+        ASSERT_FALSE(r.carry);
+        ASSERT_EQ(std::string(reinterpret_cast<char*>(buffer), r.ax), bytes.substr(size_t(position), r.ax));
+        // Keep two thirds of what came, and give the rest back.
+        int32_t kept = r.ax - r.ax / 3;
+        host_pc.move_file_pointer(handle, 1, kept - r.ax);
+        position += kept;
+        if (r.ax == 0) break;
+    }
+    EXPECT_EQ(position, int64_t(bytes.size()));
+    host_pc.move_file_pointer(handle, 0, 65530);
+    EXPECT_EQ(host_pc.read_file(handle, buffer, 12).ax, 12);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 12), bytes.substr(65530, 12));
+    host_pc.close_file(handle);
 }

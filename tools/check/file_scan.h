@@ -1,6 +1,6 @@
 // A help file as TOPICPOP's line reader takes it: each line it returns with
 // the bytes of the file that the read took, and the byte-level findings
-// (UTF-8, NUL, a 1Ah before the end) that every kind of file shares.
+// (the encoding, a 1Ah before the end) that every kind of file shares.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +17,27 @@ struct reader_line {
     std::string text;            // without the LF read_line adds; may hold NULs
 };
 
+// What the file's bytes were written in, as far as they tell.
+enum class text_encoding { cp437, utf8, utf16 };
+
 struct file_scan {
     std::string bytes;  // the whole file
     std::vector<reader_line> lines;
+    std::vector<int32_t> line_starts;  // where each of the file's lines begins
+    text_encoding encoding = text_encoding::cp437;
 
     int line_at(int32_t offset) const;  // the file's line that holds offset
     // Bytes of the file's line from start, its line end included.
     int line_bytes(int32_t start) const;
+    // The line the reader returned that holds offset, or nullptr (a closing
+    // 1Ah that the reader skipped lies in none).
+    const reader_line* read_at(int32_t offset) const;
 };
 
-// Reads dos_name, which must exist, from the help directory with read_line
-// and the given limit.
-file_scan scan_help_file(const char* dos_name, uint16_t limit, const std::string& host_bytes);
+// Reads dos_name from the help directory with read_line and the given
+// limit; host_bytes are the file's bytes as the host holds them. False when
+// TOPICPOP cannot open it after all.
+bool scan_help_file(const char* dos_name, uint16_t limit, std::string host_bytes, file_scan& scan);
 
-// UTF-8 and an early 1Ah, each reported once with a count.
+// The encoding, once for the file, and an early 1Ah, once with a count.
 void report_bytes(const file_scan& scan, const std::string& shown_name, findings& out);

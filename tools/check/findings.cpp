@@ -15,8 +15,8 @@ file_findings& file_named(std::vector<file_findings>& files, const std::string& 
 
 void findings::start_file(const std::string& shown_name) { file_named(files, shown_name); }
 
-void findings::add(const std::string& shown_name, int line, severity level, std::string message) {
-    file_named(files, shown_name).found.push_back({line, level, std::move(message)});
+void findings::add(const std::string& shown_name, int line, severity level, std::string message, std::string hint) {
+    file_named(files, shown_name).found.push_back({line, level, std::move(message), std::move(hint)});
 }
 
 int findings::count(severity level) const {
@@ -32,6 +32,6 @@ void findings::print(std::ostream& out) const {
         std::stable_sort(sorted.begin(), sorted.end(), [](const finding& a, const finding& b) { return a.line < b.line; });
         for (const auto& one : sorted)
             out << f.shown_name << ':' << one.line << ": " << (one.level == severity::error ? "error" : "warning")
-                << ": " << one.message << '\n';
+                << ": " << one.message << (one.hint.empty() ? "" : "; ") << one.hint << '\n';
     }
 }

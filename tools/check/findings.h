@@ -10,7 +10,8 @@ enum class severity { error, warning };
 struct finding {
     int line;
     severity level;
-    std::string message;
+    std::string message;  // what TOPICPOP will do
+    std::string hint;     // how to mend it
 };
 
 // The findings of one file, under the name the report gives it.
@@ -24,8 +25,8 @@ struct findings {
 
     // A file's place in the report, before anything is found in it.
     void start_file(const std::string& shown_name);
-    void add(const std::string& shown_name, int line, severity level, std::string message);
+    void add(const std::string& shown_name, int line, severity level, std::string message, std::string hint = {});
     int count(severity level) const;
-    // FILE:LINE: error: MESSAGE, each file's findings by line.
+    // FILE:LINE: error: MESSAGE; HINT, each file's findings by line.
     void print(std::ostream& out) const;
 };

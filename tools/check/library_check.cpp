@@ -5,36 +5,39 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
 
-#include "browser/open_failure.h"
+#include "browser/browser.h"
+#include "helpfiles/help_path.h"
 #include "helpfiles/line_reader.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
 #include "platform/model/host_pc.h"
-#include "platform/model/open_failure_trap.h"
-#include "helpfiles/help_path.h"
 #include "tools/check/file_scan.h"
+#include "tools/check/folder_files.h"
+#include "tools/check/topicpop_reading.h"
 #include "tools/common/cp437.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int title_columns = 55;         // between the title's column and the menu frame
-constexpr int description_columns = 50;   // load_menu's width for a topic's text
-constexpr int label_prefix = 6;           // "F1  - " in front of a topic's text
 constexpr uint16_t unlimited_width = 2000;
 constexpr char cant_open[] = "shows \"Can't open file\"";
+constexpr char menu_extension[] = "mnu";
 
 std::string in_quotes(const std::string& cp437_text) { return "\"" + glyphs_utf8(cp437_text) + "\""; }
 
 // Up to the first NUL: all that TOPICPOP's strings hold of a line.
 std::string visible(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+// The text behind the first dot, as the file-type rule reads a name.
+std::string extension_of(const std::string& name) {
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
 
 std::string expanded(const std::string& text, uint16_t width) {
     std::vector<char> out(width + 1u);
@@ -49,23 +52,10 @@ std::string shortened(const std::string& text, size_t longest = 30) {
     return text.size() <= longest ? text : text.substr(0, longest) + "...";
 }
 
-// A byte-order mark of either order.
-bool looks_like_utf16(const std::string& bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
-
 std::string key_of(int item) { return "F" + std::to_string(item + 1); }
 
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// Runs a reading operation of TOPICPOP's; false when it ended in the
-// open-failure report instead, whose key wait takes the key typed here.
-template <class Operation>
-bool without_open_failure(Operation operation) {
-    host_pc.type_key(0x1C0D);
-    if (ends_in_open_failure(operation)) return false;
-    host_pc.key_buffer.clear();
-    return true;
 }
 
 // Why TOPICPOP refuses a name that fits its field, for the wording only:
@@ -77,9 +67,23 @@ bool names_a_device(std::string name) {
     return is_openable_name(name.c_str());
 }
 
+// A line TOPICPOP's paging takes as a break, forward.
+bool is_break_line(const reader_line& line) {
+    return begins_with(line.text.c_str(), page_break) || begins_with(line.text.c_str(), end_line);
+}
+
+bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r") == std::string::npos; }
+
 struct page_read {
     int32_t start = 0;
     std::vector<std::string> entries;  // display_lines as next_page left them
+
+    // Lines on the screen: up to the first empty entry.
+    int shown_lines() const {
+        int n = 0;
+        while (n < int(entries.size()) && !entries[size_t(n)].empty()) ++n;
+        return n;
+    }
 };
 
 class walker {
@@ -87,16 +91,29 @@ public:
     walker(const std::string& shown_folder, findings& out) : shown_folder(shown_folder), out(out) {}
 
     check_totals run() {
-        bool folder = false;
-        fs::path main = resolve(main_menu_file, folder);
+        bool is_folder = false;
+        fs::path folder = resolve(".", is_folder);
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back({it->path(), it->path().filename().string()});
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+
+        fs::path main = resolve(main_menu_file, is_folder);
         std::string shown = shown_folder + "/" + main_menu_file;
-        if (main.empty() || folder) {
-            out.add(shown, 1, severity::error,
-                    "the main menu mainhelp.mnu is missing: every pop-up " + std::string(cant_open) + " and closes");
-            return totals;
-        }
-        check_menu(main_menu_file, main);
-        report_unreached();
+        host_file_kind kind = main.empty() ? host_file_kind::missing : host_file_kind_of(main);
+        std::string every_pop_up = std::string(": every pop-up ") + cant_open + " and closes";
+        if (main.empty())
+            out.add(shown, 1, severity::error, "the main menu mainhelp.mnu is missing" + every_pop_up,
+                    "write a mainhelp.mnu");
+        else if (kind != host_file_kind::regular)
+            accounted.insert(main), out.add(shown_name(main), 1, severity::error,
+                    "the main menu mainhelp.mnu is " + std::string(kind_text(kind)) + every_pop_up, kind_hint(kind));
+        else
+            check_menu(main_menu_file, main, true);
+        std::vector<const folder_entry*> twins = case_twins();
+        for (const folder_entry* twin : twins) accounted.insert(twin->host);
+        check_unreached();
+        report_case_twins(twins);
         return totals;
     }
 
@@ -104,75 +121,106 @@ private:
     std::string shown_folder;
     findings& out;
     check_totals totals;
+    std::vector<folder_entry> entries;  // the folder's own, by name
     std::set<fs::path> checked;
+    std::set<fs::path> accounted;        // unreached, but a finding at a topic names it already
+    std::map<fs::path, std::string> names;  // each target under the name its menu gave
 
     // Where name lands in the folder as DOS would open it, through the
     // model's own path rules (names match whatever their case).
     fs::path resolve(const std::string& name, bool& is_folder) {
         bool directory_missing = false;
         fs::path found = host_pc.resolve(std::string(help_path, file_slot) + name, directory_missing);
-        is_folder = !found.empty() && fs::is_directory(found);
+        is_folder = !found.empty() && host_file_kind_of(found) == host_file_kind::folder;
         return found;
     }
 
     std::string shown_name(const fs::path& host) { return shown_folder + "/" + host.filename().string(); }
 
-    static std::string bytes_of(const fs::path& host) {
-        std::ifstream in(host, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     // The file of a topic: an error when TOPICPOP cannot open it, else its
     // host path.
     fs::path target(const std::string& name, const std::string& shown, int line, const std::string& key) {
-        auto fail = [&](const std::string& why) {
-            out.add(shown, line, severity::error, why + ": " + key + " " + cant_open);
-            return fs::path();
-        };
-        file_name kept;
-        if (!is_openable_name(store_file_name(kept, name.c_str()))) {
-            if (name.size() >= file_name_size)
-                return fail(in_quotes(name) + " is longer than " + std::to_string(file_name_size - 1) + " characters");
-            if (names_a_device(name))
-                return fail("TOPICPOP will not open " + in_quotes(name) + ", a name DOS keeps for a device");
-            return fail(in_quotes(name) + " is not an 8.3 DOS name");
-        }
         bool folder = false;
         fs::path host = resolve(name, folder);
-        if (host.empty()) return fail(in_quotes(name) + " is not in the folder");
-        if (folder) return fail(in_quotes(name) + " is a folder, not a file");
+        auto fail = [&](const std::string& why, const std::string& hint) {
+            // The file the topic means, reported here rather than as unreached.
+            if (!host.empty()) accounted.insert(host);
+            out.add(shown, line, severity::error, why + ": " + key + " " + cant_open, hint);
+            return fs::path();
+        };
+        constexpr char rename[] = "rename the file and the topic to at most 8 characters, a dot and at most 3";
+        if (!is_reachable_name(name)) {
+            if (name.size() >= file_name_size)
+                return fail(in_quotes(name) + " is longer than " + std::to_string(file_name_size - 1) + " characters",
+                            rename);
+            if (names_a_device(name))
+                return fail("TOPICPOP will not open " + in_quotes(name) + ", a name DOS keeps for a device",
+                            "rename the file and the topic");
+            return fail(in_quotes(name) + " is not an 8.3 DOS name", rename);
+        }
+        if (host.empty()) {
+            const folder_entry* near = near_name(entries, name);
+            if (near) accounted.insert(near->host);
+            return fail(in_quotes(name) + " is not in the folder",
+                        near ? "did you mean " + near->name + "?" : "write the file, or mend the name");
+        }
+        host_file_kind kind = host_file_kind_of(host);
+        if (kind != host_file_kind::regular)
+            return fail(in_quotes(name) + " is " + kind_text(kind), kind_hint(kind));
         return host;
     }
 
     // A file's first look, once however many menus name it: counted, named
     // in the findings, scanned with its reader's line limit, its bytes
-    // reported.
+    // reported. False when it is done with, or cannot be read after all.
     bool start_check(const std::string& name, const fs::path& host, uint16_t line_limit, std::string& shown,
                      file_scan& scan) {
         if (!checked.insert(host).second) return false;
         ++totals.files;
         shown = shown_name(host);
         out.start_file(shown);
-        scan = scan_help_file(name.c_str(), line_limit, bytes_of(host));
+        std::string bytes;
+        host_file_kind kind;
+        if (std::FILE* in = open_host_file(host, kind)) {
+            char buffer[65536];
+            while (size_t n = std::fread(buffer, 1, sizeof buffer, in)) bytes.append(buffer, n);
+            std::fclose(in);
+        } else {
+            out.add(shown, 1, severity::error, "TOPICPOP cannot read the file: it is " + std::string(kind_text(kind)),
+                    kind_hint(kind));
+            return false;
+        }
+        if (!scan_help_file(name.c_str(), line_limit, std::move(bytes), scan)) {
+            out.add(shown, 1, severity::error, "TOPICPOP cannot open the file", "check that it can be read");
+            return false;
+        }
         report_bytes(scan, shown, out);
         return true;
     }
 
-    void check_menu(const std::string& name, const fs::path& host) {
+    // Whether TOPICPOP could open name, were a menu to name it.
+    static bool is_reachable_name(const std::string& name) {
+        file_name kept;
+        return is_openable_name(store_file_name(kept, name.c_str()));
+    }
+
+    void check_menu(const std::string& name, const fs::path& host, bool is_reached) {
         std::string shown;
         file_scan scan;
         if (!start_check(name, host, menu_line_limit, shown, scan)) return;
         if (!without_open_failure([&] { load_menu(name.c_str()); })) return;
         const auto& lines = scan.lines;
         int title_lines = menu_title[0] ? 1 : 0;
+        bool is_main = is_main_menu(name.c_str());
 
         if (title_lines) {
             std::string title = menu_title;
             if (!title.empty() && title.back() == '\n') title.pop_back();
-            if (int(title.size()) > title_columns)
+            if (int(title.size()) > menu_title_room)
                 out.add(shown, lines[0].number, severity::warning,
                         "title is " + std::to_string(title.size()) + " characters: TOPICPOP shows the first " +
-                            std::to_string(title_columns) + ", " + in_quotes(title.substr(0, title_columns)));
+                            std::to_string(menu_title_room) + ", " + in_quotes(title.substr(0, menu_title_room)),
+                        "shorten it to " + std::to_string(menu_title_room));
         }
         for (size_t k = 0; k < lines.size(); ++k)
             if (lines[k].cut && !lines[k].continued) report_long_menu_line(scan, k, title_lines, shown);
@@ -189,43 +237,73 @@ private:
                 if (!line.continued)
                     out.add(shown, line.number, severity::warning,
                             std::string(text.empty() ? "empty line" : "no colon") + ": TOPICPOP shows " + key +
-                                " as an empty topic that does nothing");
+                                " as an empty topic that does nothing",
+                            "remove the line, or write it as FILE:TEXT");
                 continue;
             }
             std::string file = text.substr(0, colon);
-            std::string description = expanded(text.substr(colon + 1), unlimited_width);
-            if (int(description.size()) > description_columns)
-                out.add(shown, line.number, severity::warning,
-                        "topic text is " + std::to_string(description.size()) + " columns: TOPICPOP shows the first " +
-                            std::to_string(description_columns) + ", " + in_quotes(display_lines[item] + label_prefix));
-            if (file.empty()) {
-                out.add(shown, line.number, severity::warning,
-                        "no file name in front of the colon: " + key + " shows its text but does nothing");
+            if (k == 0 && !line.continued && lower(text).starts_with(title_tag)) {
+                out.add(shown, line.number, severity::error,
+                        in_quotes(text.substr(0, colon + 1)) + " does not begin a title, which takes \"" +
+                            title_tag + "\" in lower case: TOPICPOP reads the line as topic " + key + ", which " +
+                            cant_open,
+                        "write \"" + std::string(title_tag) + "\"");
                 continue;
             }
-            if (is_menu_file_name(file.c_str()) && !is_main_menu(name.c_str())) {
+            std::string description = expanded(text.substr(colon + 1), unlimited_width);
+            if (int(description.size()) > description_width)
                 out.add(shown, line.number, severity::warning,
-                        in_quotes(file) + " is a menu file chosen from a menu other than " + main_menu_file +
-                            ": choosing it (" + key + ") does nothing; only page files open from here");
-                bool folder = false;
-                fs::path refused = resolve(file, folder);
-                if (!refused.empty()) referenced.insert(refused);
+                        "topic text is " + std::to_string(description.size()) + " columns: TOPICPOP shows the first " +
+                            std::to_string(description_width) + ", " +
+                            in_quotes(display_lines[item] + label_prefix_length),
+                        "shorten it to " + std::to_string(description_width));
+            if (file.empty()) {
+                out.add(shown, line.number, severity::warning,
+                        "no file name in front of the colon: " + key + " shows its text but does nothing",
+                        "write the file's name in front of the colon");
                 continue;
+            }
+            if (is_menu_file_name(file.c_str())) {
+                bool folder = false;
+                fs::path menu = resolve(file, folder);
+                if (!menu.empty() && menu == host) {
+                    out.add(shown, line.number, severity::warning,
+                            in_quotes(file) + " is this menu itself: choosing it (" + key + ") " +
+                                (is_main ? "reads it again and shows it as it is" : "does nothing"),
+                            "remove the line, or name another file");
+                    continue;
+                }
+                if (!is_main) {
+                    out.add(shown, line.number, severity::warning,
+                            in_quotes(file) + " is a menu file chosen from a menu other than " + main_menu_file +
+                                ": choosing it (" + key + ") does nothing; only page files open from here",
+                            std::string("list it in ") + main_menu_file + " instead");
+                    if (!menu.empty()) accounted.insert(menu);
+                    continue;
+                }
             }
             fs::path host_target = target(file, shown, line.number, key);
             if (host_target.empty()) continue;
+            if (!is_menu_file_name(file.c_str()) && lower(extension_of(file)) == menu_extension)
+                out.add(shown, line.number, severity::warning,
+                        in_quotes(file) + " names a page file, since only \"" + menu_extension +
+                            "\" in lower case makes a menu: " + key + " shows the menu's own text as a page",
+                        "write the extension as \"" + std::string(menu_extension) + "\" to make it a menu" +
+                            (is_main ? "" : std::string(", and list it in ") + main_menu_file));
+            if (!is_reached) continue;
             (is_menu_file_name(file.c_str()) ? menus : pages).push_back(host_target);
             names[host_target] = file;
         }
         for (size_t k = size_t(title_lines + menu_item_count); k < lines.size(); ++k)
             if (!lines[k].continued && !visible(lines[k].text).empty())
                 out.add(shown, lines[k].number, severity::warning,
-                        "topic past the fifth: TOPICPOP shows five (F1 to F5) and ignores this line");
-        report_menu_nul(scan, shown);
+                        "topic past the fifth: TOPICPOP shows five (F1 to F5) and ignores this line",
+                        "move it to a menu of its own");
+        if (scan.encoding != text_encoding::utf16) report_menu_nul(scan, shown);
 
         // load_menu rewrites the tables the items came from: read them all first.
         for (const auto& page : pages) check_page(names[page], page);
-        for (const auto& menu : menus) check_menu(names[menu], menu);
+        for (const auto& menu : menus) check_menu(names[menu], menu, true);
     }
 
     void report_long_menu_line(const file_scan& scan, size_t k, int title_lines, const std::string& shown) {
@@ -235,7 +313,7 @@ private:
         std::string rest;
         size_t j = k + 1;
         for (; j < lines.size() && lines[j].continued; ++j) {
-            rest += lines[j].text;
+            if (rest.size() < 100) rest += lines[j].text;
             int item = int(j) - title_lines;
             if (item < menu_item_count) {
                 keys.push_back(key_of(item));
@@ -256,14 +334,16 @@ private:
         out.add(shown, lines[k].number, severity::warning,
                 "line is " + std::to_string(scan.line_bytes(lines[k].start)) + " bytes with its line end, more than the " +
                     std::to_string(menu_line_limit) + " TOPICPOP reads at once: its rest, " +
-                    in_quotes(shortened(visible(rest))) + ", " + becomes);
+                    in_quotes(shortened(visible(rest))) + ", " + becomes,
+                "shorten the line to " + std::to_string(menu_line_limit - 2) + " characters");
     }
 
     void report_menu_nul(const file_scan& scan, const std::string& shown) {
         for (const auto& line : scan.lines)
             if (line.text.find('\0') != std::string::npos) {
                 out.add(shown, line.number, severity::warning,
-                        "NUL byte: TOPICPOP's text ends at NUL, so it reads this line only up to it");
+                        "NUL byte: TOPICPOP's text ends at NUL, so it reads this line only up to it",
+                        "remove the NUL bytes");
                 return;
             }
     }
@@ -290,6 +370,7 @@ private:
         }
         totals.pages += int(pages.size());
 
+        bool with_nul = scan.encoding != text_encoding::utf16;
         int nul_pages = 0;
         const reader_line* first_nul_start = nullptr;
         int first_nul_page = 0;
@@ -309,7 +390,9 @@ private:
                     out.add(shown, line->number, severity::warning,
                             "line is " + std::to_string(full.size()) +
                                 " columns wide after tab expansion: TOPICPOP shows the first " +
-                                std::to_string(page_line_width) + ", " + in_quotes(full.substr(0, page_line_width)));
+                                std::to_string(page_line_width) + ", " + in_quotes(full.substr(0, page_line_width)),
+                            "break it at " + std::to_string(page_line_width) + " columns");
+                if (!with_nul) continue;
                 size_t nul = line->text.find('\0');
                 if (nul == 0 && !page_cut_short) {
                     page_cut_short = true;
@@ -318,7 +401,8 @@ private:
                 } else if (nul != std::string::npos && nul > 0 && !mid_line_nul_reported) {
                     mid_line_nul_reported = true;
                     out.add(shown, line->number, severity::warning,
-                            "NUL byte: TOPICPOP's text ends at NUL, so it shows this line only up to it");
+                            "NUL byte: TOPICPOP's text ends at NUL, so it shows this line only up to it",
+                            "remove the NUL bytes");
                 }
             }
         }
@@ -326,21 +410,56 @@ private:
             out.add(shown, first_nul_start->number, severity::warning,
                     "line begins with a NUL byte: TOPICPOP's text ends at NUL, so page " +
                         std::to_string(first_nul_page) + " ends here on the screen" +
-                        (nul_pages > 1 ? " (" + std::to_string(nul_pages) + " pages like this)" : "") +
-                        (looks_like_utf16(scan.bytes) ? "; the file looks like UTF-16, whose every line but the first "
-                                                        "begins with one" : ""));
-        if (page_number == last_page && page_starts[last_page] > 0 && page_starts[last_page + 2] != page_end_marker)
-            out.add(shown, scan.line_at(page_starts[last_page]), severity::warning,
-                    "text from here on lies past page " + std::to_string(last_page) +
-                        ": TOPICPOP shows five pages and never this");
+                        (nul_pages > 1 ? " (" + std::to_string(nul_pages) + " pages like this)" : ""),
+                    "remove the NUL bytes");
+        report_spills(scan, pages, shown);
+        report_past_last_page(scan, shown);
+    }
+
+    // Where page breaks make the pages, a page that fills up before its
+    // break pushes the rest of its section onto a page of its own. Breaks
+    // make the pages once one stands between text; one behind all the text
+    // makes nothing.
+    void report_spills(const file_scan& scan, const std::vector<page_read>& pages, const std::string& shown) {
+        auto is_text = [](const reader_line& line) { return !is_break_line(line) && !is_blank(visible(line.text)); };
+        auto first_text = std::find_if(scan.lines.begin(), scan.lines.end(), is_text);
+        auto last_text = std::find_if(scan.lines.rbegin(), scan.lines.rend(), is_text).base();
+        if (first_text >= last_text || std::none_of(first_text, last_text, is_break_line)) return;
+        bool spilling = false;
+        for (size_t p = 0; p + 1 < pages.size(); ++p) {
+            const reader_line* next = scan.read_at(page_starts[p + 1]);
+            bool spills = pages[p].shown_lines() == page_line_count && next && !is_break_line(*next);
+            if (spills && !spilling)
+                out.add(shown, next->number, severity::warning,
+                        "page " + std::to_string(p + 1) + " is full before its page break: from this line on, " +
+                            "the rest of the section shows on a page of its own",
+                        "end the page with a " + std::string(page_break) + " line where it should end, " +
+                            std::to_string(page_line_count) + " lines a page at most");
+            spilling = spills;
+        }
+    }
+
+    // Page 5 read, and text behind it that TOPICPOP would show were there a
+    // sixth: the first such line. Page breaks and blank lines lose nothing.
+    void report_past_last_page(const file_scan& scan, const std::string& shown) {
+        if (page_number != last_page || !line_follows_page()) return;
+        for (const reader_line& line : scan.lines)
+            if (line.start >= page_starts[last_page] && !is_break_line(line) && !is_blank(visible(line.text))) {
+                out.add(shown, line.number, severity::warning,
+                        "text from here on lies past page " + std::to_string(last_page) +
+                            ": TOPICPOP shows five pages and never this",
+                        "move it to a page file of its own");
+                return;
+            }
     }
 
     // The lines of the file that became the page's entries, in order: the
     // page's own lines, which lie between its start and the next page's.
     static std::vector<const reader_line*> page_lines(const file_scan& scan, const page_read& page, int32_t bound) {
         std::vector<const reader_line*> content;
-        size_t j = 0;
-        while (j < scan.lines.size() && scan.lines[j].start < page.start) ++j;
+        auto first = std::lower_bound(scan.lines.begin(), scan.lines.end(), page.start,
+                                      [](const reader_line& line, int32_t at) { return line.start < at; });
+        size_t j = size_t(first - scan.lines.begin());
         for (const std::string& entry : page.entries) {
             size_t k = j;
             while (k < scan.lines.size() && scan.lines[k].start < bound &&
@@ -360,40 +479,81 @@ private:
 
     void report_empty_page(const file_scan& scan, int32_t start, int number, const std::string& shown) {
         if (scan.bytes.empty()) {
-            out.add(shown, 1, severity::warning, "empty file: TOPICPOP shows an empty page");
+            out.add(shown, 1, severity::warning, "empty file: TOPICPOP shows an empty page", "write its text");
             return;
         }
         std::string where = number > 1 ? "-PgDn- on page " + std::to_string(number - 1) + " leads to it" : "it is the first";
         out.add(shown, scan.line_at(start), severity::warning,
-                "page break leaves page " + std::to_string(number) + " empty: " + where);
+                "page break leaves page " + std::to_string(number) + " empty: " + where,
+                "remove the page break");
     }
 
     void report_long_page_line(const file_scan& scan, size_t k, const std::string& shown) {
         std::string rest;
         int pieces = 0;
-        for (size_t j = k + 1; j < scan.lines.size() && scan.lines[j].continued; ++j, ++pieces) rest += scan.lines[j].text;
+        for (size_t j = k + 1; j < scan.lines.size() && scan.lines[j].continued; ++j, ++pieces)
+            if (rest.size() < 100) rest += scan.lines[j].text;
         out.add(shown, scan.lines[k].number, severity::warning,
                 "line is " + std::to_string(scan.line_bytes(scan.lines[k].start)) + " bytes with its line end, more than the " +
                     std::to_string(page_line_limit) + " TOPICPOP reads at once: its rest, " +
                     in_quotes(shortened(visible(rest))) + ", shows as " +
-                    (pieces == 1 ? "a line of its own" : std::to_string(pieces) + " lines of their own"));
+                    (pieces == 1 ? "a line of its own" : std::to_string(pieces) + " lines of their own"),
+                "break it at " + std::to_string(page_line_width) + " columns");
     }
 
-    void report_unreached() {
-        std::vector<fs::path> files;
-        std::error_code ec;
-        bool is_folder = false;
-        fs::path folder = resolve(".", is_folder);
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.is_regular_file()) files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files)
-            if (!checked.count(file) && !referenced.count(file))
-                out.add(shown_name(file), 1, severity::warning, "no menu reaches this file");
+    // Every file of the folder that the walk did not come to, checked as
+    // TOPICPOP would read it once a menu names it.
+    void check_unreached() {
+        for (const auto& entry : entries) {
+            if (checked.count(entry.host)) continue;
+            host_file_kind kind = host_file_kind_of(entry.host);
+            if (kind == host_file_kind::folder) continue;
+            bool named = accounted.count(entry.host) > 0;
+            if (kind != host_file_kind::regular) {
+                if (!named)
+                    out.add(shown_name(entry.host), 1, severity::warning,
+                            "no menu reaches this file, " + std::string(kind_text(kind)), "remove it");
+                continue;
+            }
+            if (!named)
+                out.add(shown_name(entry.host), 1, severity::warning, "no menu reaches this file",
+                        "list it in a menu, or remove it");
+            if (!is_reachable_name(entry.name)) continue;
+            if (is_menu_file_name(entry.name.c_str()))
+                check_menu(entry.name, entry.host, false);
+            else
+                check_page(entry.name, entry.host);
+        }
     }
 
-    std::set<fs::path> referenced;      // menu files whose choice does nothing
-    std::map<fs::path, std::string> names;  // each target under the name its menu gave
+    // DOS keeps one file of a name whatever its case: of two names that
+    // differ only in case, the one the walk read, or else the first,
+    // stands for the name; the others are its twins.
+    std::vector<const folder_entry*> case_twins() {
+        std::map<std::string, const folder_entry*> kept;
+        for (const auto& entry : entries) {
+            const folder_entry*& first = kept[lower(entry.name)];
+            if (!first || (checked.count(entry.host) && !checked.count(first->host))) first = &entry;
+        }
+        std::vector<const folder_entry*> twins;
+        for (const auto& entry : entries)
+            if (kept[lower(entry.name)] != &entry) twins.push_back(&entry);
+        return twins;
+    }
+
+    void report_case_twins(const std::vector<const folder_entry*>& twins) {
+        for (const folder_entry* twin : twins) {
+            const folder_entry* kept = nullptr;
+            for (const auto& entry : entries)
+                if (&entry != twin && lower(entry.name) == lower(twin->name) &&
+                    std::find(twins.begin(), twins.end(), &entry) == twins.end())
+                    kept = &entry;
+            out.add(shown_name(twin->host), 1, severity::warning,
+                    in_quotes(twin->name) + " and " + in_quotes(kept->name) +
+                        " differ only in case: DOS sees one file, and keeps only one of them",
+                    "rename or remove one of them");
+        }
+    }
 };
 
 }  // namespace

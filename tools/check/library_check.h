@@ -1,5 +1,7 @@
 // The checker's walk: the library from mainhelp.mnu through the menus and
-// page files that TOPICPOP can reach, read by TOPICPOP's own readers.
+// page files that TOPICPOP can reach, then every other file of the folder,
+// each read by TOPICPOP's own readers. Any tool that checks a library links
+// the library_check target.
 #pragma once
 
 #include <string>
@@ -13,5 +15,5 @@ struct check_totals {
 
 // The folder must be mounted as the help directory and TOPICPOP started
 // (tools/common/help_drive.h). shown_folder prefixes every file name in
-// the report.
+// the report. Reads only: the folder is left as it was.
 check_totals check_library(const std::string& shown_folder, findings& out);

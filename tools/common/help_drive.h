@@ -7,9 +7,12 @@
 
 constexpr char help_directory[] = "C:\\HELP";
 
-// Resets the model and mounts folder; false with the reason in error.
+// Resets the model and mounts folder as C:\HELP; false with the reason in
+// error. The model reads the author's own files where they are: nothing is
+// made on the host, so nothing is left behind however a tool ends.
 bool mount_help_folder(const std::filesystem::path& folder, std::string& error);
-// Removes what mounting made on the host; safe in a signal handler.
+// Nothing on the host to remove; kept for the tools' exits, and safe in a
+// signal handler.
 void unmount_help_folder();
 // The command typed at the prompt and TOPICPOP's own start-up: its sign-on
 // on the model's screen, help_path and the first names set, a prompt below.
