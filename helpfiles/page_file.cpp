@@ -17,9 +17,6 @@ static_assert(page_line_width < display_line_size);
 // The end marker of a last page 5 lands in the last entry.
 static_assert(last_page + 2 == page_start_count - 1);
 
-constexpr char page_break[] = ".pg";
-constexpr char end_line[] = ".end";
-
 // Turns one page forward (step 1) or back (step -1): reads the page into
 // display_lines and closes the file. Forward honours ".end" and looks one
 // line ahead for the start of the page behind it; back shows ".end" as

@@ -10,6 +10,10 @@ constexpr int page_start_count = 8;
 constexpr int32_t page_end_marker = -1;
 constexpr uint16_t page_line_limit = 98;
 constexpr uint16_t page_line_width = 70;
+// A line that begins with one of these ends its page; the tools keep text
+// lines from beginning so.
+inline constexpr char page_break[] = ".pg";
+inline constexpr char end_line[] = ".end";
 
 // Where the paging of the file shown stands: one object, so that the host tests start again from the load state in one
 // assignment; the names below are its fields.
