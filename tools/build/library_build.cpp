@@ -152,7 +152,10 @@ private:
 
     void lay_out_page(const topic& t, const std::string& stage) {
         if (t.file_name.empty() || !t.topics.empty()) return;
+        int errors_before = found.count(severity::error);
         std::vector<laid_block> blocks = lay_out_text(t.text, found);
+        // Lines found too wide are cut by the reader: no fault of the layout.
+        bool laid_out_whole = found.count(severity::error) == errors_before;
         paged_file paged = place_pages(t.file_name, fs::path(stage) / t.file_name, blocks);
         built_file f{t.file_name, paged.bytes, false, {}, t.at};
         for (const auto& line : paged.lines) f.line_at.push_back(line.at);
@@ -163,7 +166,7 @@ private:
                                                  "\" takes more than five pages: page 6 would begin here, and "
                                                  "TOPICPOP shows five");
         }
-        if (!paged.fault.empty()) found.error(t.at, "topicpop-build laid out this topic wrongly: " + paged.fault);
+        if (laid_out_whole && !paged.fault.empty()) found.error(t.at, "topicpop-build laid out this topic wrongly: " + paged.fault);
         files.push_back(f);
     }
 

@@ -122,10 +122,11 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
     for (const auto& row : b.rows)
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].bytes.size());
     bool reported = false;
-    auto add = [&](std::string text, source_position at) {
+    // The rule under the head is never wider than the widest row.
+    auto add = [&](std::string text, source_position at, bool is_row = true) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         page_line line{shown(text), at};
-        if (!reported && (int(line.text.size()) > width || ends_a_page(line.text))) {
+        if (is_row && !reported && (int(line.text.size()) > width || ends_a_page(line.text))) {
             reported = true;
             check_kept_line(line, "table row", out, nullptr);
         }
@@ -141,7 +142,7 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
         if (r == 0) {
             std::string rule;
             for (size_t c = 0; c < widths.size(); ++c) rule += (c ? column_gap : "") + std::string(widths[c], '-');
-            add(rule, {b.at.line + 1, b.at.column});
+            add(rule, {b.at.line + 1, b.at.column}, false);
         }
     }
 }
