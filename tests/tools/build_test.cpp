@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,4 +296,51 @@ TEST(Builder, SamplesAreBuiltFromTheirSource) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(folder_files(library.folder()), folder_files(SOURCE_DIR "/samples"))
         << "rebuild samples/ with: build/topicpop-build docs/samples.md -o samples";
+}
+
+// A help library of many topics for a line editor, with every kind of
+// text, as the checker and the previewer take it.
+TEST(Builder, ALibraryOfManyTopics) {
+    scratch_library library({});
+    const std::string folder = library.folder().string();
+    command_result built = run_command(BUILD_TOOL " " SOURCE_DIR "/tests/tools/sources/lineedit.md -o " + folder);
+    EXPECT_EQ(built.status, 0) << built.output;
+    EXPECT_TRUE(built.output.ends_with(" 28 files, 30 pages written to " + folder + ": 0 errors, 0 warnings\n"))
+        << built.output;
+    command_result checked = run_command(CHECK_TOOL " " + folder);
+    EXPECT_EQ(checked.output, folder + ": 28 files, 30 pages: 0 errors, 0 warnings\n");
+
+    struct {
+        const char* keys;
+        int row, column;
+        std::string shown;
+    } cases[] = {
+        {"", 6, 15, "LINED help -- the line editor"},
+        {"", 11, 12, "F5  - Reference"},
+        {"F2", 6, 15, "Commands"},
+        {"F2", 9, 12, "F3  - Deleting lines (D)"},
+        {"F2 F3", 1, 16, "[ Deleting lines (D) ]"},
+        {"F2 F3", 3, 5, "D deletes lines: the current one without a number, one line with one"},
+        {"F2 F3", 6, 5, "        *3,7D"},
+        // The table does not fit behind the paragraph, so it starts page 2.
+        {"F1 F3", 13, 70, "-PgDn-"},
+        {"F1 F3 PgDn", 2, 70, "-PgUp-"},
+        {"F1 F3 PgDn", 3, 5, "Written  Means"},
+        {"F1 F3 PgDn", 6, 5, ".        the current line"},
+        {"F5 F4", 10, 5, "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80"},
+        {"F3 F1", 6, 5, "        *1,#Smarch"},
+        {"F3 F1", 12, 5, "is the one you want: answer Y to stop there, N to look on."},
+        {"F3 F2", 1, 16, "[ Replacing text (R) ]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + ": " + c.shown);
+        command_result r = run_command(VIEW_TOOL " --keys '" + std::string(c.keys) + "' --dump " + folder);
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<std::u32string> rows;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);) rows.push_back(utf8_glyphs(line));
+        ASSERT_EQ(rows.size(), 25u);
+        std::u32string shown = utf8_glyphs(c.shown);
+        EXPECT_EQ(rows[size_t(c.row)].substr(size_t(c.column), shown.size()), shown);
+    }
 }
