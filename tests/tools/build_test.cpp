@@ -344,3 +344,34 @@ TEST(Builder, ALibraryOfManyTopics) {
         EXPECT_EQ(rows[size_t(c.row)].substr(size_t(c.column), shown.size()), shown);
     }
 }
+
+// The authoring guide's example: its source builds the files it shows.
+TEST(Builder, TheGuidesExample) {
+    std::ifstream in(SOURCE_DIR "/docs/authoring.md");
+    std::string guide(std::istreambuf_iterator<char>(in), {});
+    auto between = [&](const std::string& front, const std::string& back, size_t from = 0) {
+        size_t start = guide.find(front, from);
+        if (start == std::string::npos) return std::string();
+        start += front.size();
+        return guide.substr(start, guide.find(back, start) - start);
+    };
+    std::string source = between("A small source:\n\n````\n", "````\n");
+    ASSERT_FALSE(source.empty());
+    scratch_library library({});
+    std::ofstream(library.parent / "printing.md") << source;
+    command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " printing.md");
+    EXPECT_EQ("$ topicpop-build printing.md\n" + r.output,
+              between("and what it makes of it:\n\n```\n", "```\n"));
+    auto built = folder_files(library.parent / "printing");
+    EXPECT_EQ(built.size(), 5u);
+    for (const auto& [name, bytes] : built) {
+        std::string shown = between("`printing/" + name + "`:\n\n```\n", "```\n");
+        std::string lines;
+        for (size_t start = 0; start < shown.size();) {
+            size_t end = shown.find('\n', start);
+            lines += shown.substr(start, end - start) + "\r\n";
+            start = end + 1;
+        }
+        EXPECT_EQ(bytes, lines) << name;
+    }
+}
