@@ -82,11 +82,15 @@ void name_files(library_source& library, diagnostics& out) {
     book.take(main_menu_file, nullptr);
     each_topic(library, [&](topic& t) {
         if (t.given_name.empty()) return;
-        if (check_given(t, book, out)) book.take(t.given_name, &t);
-        t.file_name = t.given_name;
+        // A name refused is never written, not even where the builder lays out.
+        if (check_given(t, book, out)) {
+            book.take(t.given_name, &t);
+            t.file_name = t.given_name;
+        }
     });
     each_topic(library, [&](topic& t) {
         if (!t.given_name.empty()) return;
+        // A name refused above needs no made one: nothing will be written.
         t.file_name = made_name(t, t.is_menu() ? menu_extension : page_extension, book);
         book.take(t.file_name, &t);
     });

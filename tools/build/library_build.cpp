@@ -133,6 +133,7 @@ private:
         files.push_back(menu_file(main_menu_file, library.title, library.title_at, library.topics, library.title_at));
         for (const auto& t : library.topics) {
             if (t.is_menu()) {
+                if (t.file_name.empty()) continue;
                 files.push_back(menu_file(t.file_name, t.label, t.at, t.topics, t.at));
                 for (const auto& sub : t.topics) lay_out_page(sub, stage);
             } else {
@@ -140,7 +141,7 @@ private:
             }
         }
         for (const auto& f : files)
-            if (f.is_menu) std::ofstream(fs::path(stage) / f.name, std::ios::binary) << f.bytes;
+            if (f.is_menu && !f.name.empty()) std::ofstream(fs::path(stage) / f.name, std::ios::binary) << f.bytes;
         if (found.count(severity::error) == 0) {
             check_totals totals;
             report_checker(walk("", files, totals));

@@ -392,12 +392,18 @@ private:
     std::vector<entry> entries;
     size_t i = 0;
 
-    // What ends a paragraph or a list without a blank line.
-    bool interrupts(const source_line& line) const {
+    // What ends a paragraph or a list item's text without a blank line. In
+    // a paragraph only a list that starts with text, and counts from 1 if
+    // it counts, does: "in\n2024. we" goes on as text.
+    bool interrupts(const source_line& line, bool in_list = false) const {
         size_t t, a, b, c;
         char f;
-        return is_blank(line) || fence_length(line.text, f) || heading_level(line.text, t) || is_rule(line.text) ||
-               list_mark(line.text, a, b, c);
+        if (is_blank(line) || fence_length(line.text, f) || heading_level(line.text, t) || is_rule(line.text))
+            return true;
+        if (!list_mark(line.text, a, b, c)) return false;
+        if (in_list) return true;
+        bool ordered = std::isdigit(static_cast<unsigned char>(line.text[a]));
+        return c < line.text.size() && (!ordered || line.text.substr(a, b - a - 1) == "1");
     }
 
     bool starts_table() const {
@@ -469,6 +475,10 @@ private:
         auto add_row = [&](const source_line& line) {
             std::vector<marked_text> row;
             for (const auto& cell : split_row(line)) row.push_back(inline_text(cell));
+            if (row.size() > e.text.align.size())
+                out.warning(line.at(indent_of(line.text)),
+                            "table row has " + std::to_string(row.size()) + " cells and its head " +
+                                std::to_string(e.text.align.size()) + ": the rest are left out");
             row.resize(e.text.align.size());
             e.text.rows.push_back(row);
         };
@@ -532,7 +542,7 @@ private:
         std::vector<size_t> starts;
         taken.push_back(&lines[i]);
         starts.push_back(content);
-        for (++i; i < lines.size() && !interrupts(lines[i]) && !starts_table(); ++i) {
+        for (++i; i < lines.size() && !interrupts(lines[i], true) && !starts_table(); ++i) {
             taken.push_back(&lines[i]);
             starts.push_back(0);
         }
@@ -555,6 +565,7 @@ std::string collapsed(const marked_text& text) {
 
 // A structural heading's label, and the name it gives in {#name}.
 topic heading_topic(const heading_entry& h, diagnostics& out) {
+    // Without text, a # heading gives the main menu no title.
     topic t;
     raw_text raw = block_reader::heading_raw(*h.line, h.text_start);
     t.at = h.line->at(h.text_start);
@@ -573,7 +584,7 @@ topic heading_topic(const heading_entry& h, diagnostics& out) {
         }
     }
     t.label = collapsed(inline_text(raw));
-    if (t.label.empty()) out.error(t.at, "heading has no text: TOPICPOP would show an empty topic");
+    if (t.label.empty() && h.level > 1) out.error(t.at, "heading has no text: TOPICPOP would show an empty topic");
     return t;
 }
 

@@ -179,5 +179,13 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
         }
         laid.push_back(std::move(l));
     }
+    // A break with no text on one side of it has no page to start.
+    size_t first_text = laid.size(), last_text = 0;
+    for (size_t k = 0; k < laid.size(); ++k)
+        if (!laid[k].page_break) first_text = std::min(first_text, k), last_text = k;
+    for (size_t k = 0; k < laid.size(); ++k)
+        if (laid[k].page_break && (k < first_text || k > last_text))
+            out.warning(laid[k].at, std::string("page break ") + (k < first_text ? "before" : "behind") +
+                                        " all the topic's text: left out");
     return laid;
 }
