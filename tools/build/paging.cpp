@@ -104,20 +104,17 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         write_file(host_path, a.bytes);
         page_reading reading = read_pages(dos_name);
         std::vector<unit> units = units_of(blocks, a);
+        // The first page start that needs a change gets it. Each change is
+        // made once, so this ends even where the reader pages otherwise than
+        // the lines count, as with a line too long for one read.
         bool changed = false;
+        auto make = [&](bool& choice) { return changed = !choice && (choice = true); };
         for (int32_t start : reading.next_starts) {
             size_t at = line_at_offset(a, start);
-            if (a.roles[at] == line_role::space) {
-                choices[a.owners[at]].space_dropped = true;
-                changed = true;
-                break;
-            }
+            if (a.roles[at] == line_role::space && make(choices[a.owners[at]].space_dropped)) break;
             for (const auto& u : units)
-                if (u.first_line < at && at < u.first_line + u.kept_lines) {
-                    choices[u.first_block].break_before = true;
-                    changed = true;
+                if (u.first_line < at && at < u.first_line + u.kept_lines && make(choices[u.first_block].break_before))
                     break;
-                }
             if (changed) break;
         }
         if (changed) continue;
