@@ -125,8 +125,10 @@ TEST(Builder, MenusAndNames) {
                                       "ber.txt:\x9A" "ber alles"})},
           {"printing.txt", dos_lines({"A."})}, {"printin2.txt", dos_lines({"B."})}, {"con2.txt", dos_lines({"C."})},
           {"ber.txt", dos_lines({"D."})}}},
-        {"a name clash", "# Help\n\n## A {#same.txt}\n\nA.\n\n## B {#SAME.TXT}\n\nB.\n",
-         {"source.md:7:6: error: \"SAME.TXT\" is already the name of \"A\" at line 3", not_written_one_error}, 1, {}},
+        // The message quotes the heading in UTF-8, as the source has it.
+        {"a name clash", "# Help\n\n## \xC3\x84rger {#same.txt}\n\nA.\n\n## B {#SAME.TXT}\n\nB.\n",
+         {"source.md:7:6: error: \"SAME.TXT\" is already the name of \"\xC3\x84rger\" at line 3", not_written_one_error},
+         1, {}},
         {"given names TOPICPOP cannot use",
          "## A {#toolongname.txt}\n\nA.\n\n## B {#b.mnu}\n\nB.\n\n## C {#aux.txt}\n\nC.\n\n## D {#mainhelp.mnu}\n",
          {"source.md:1:6: error: \"toolongname.txt\" is not an 8.3 DOS name: at most eight letters or digits, a dot "

@@ -7,6 +7,7 @@
 #include "helpfiles/help_path.h"
 #include "helpfiles/line_reader.h"
 #include "tools/check/dos_name.h"
+#include "tools/common/cp437.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool check_given(const topic& t, const name_book& book, diagnostics& out) {
     if (!t.is_menu() && menu) return fail("names a menu file, but the topic is a page: TOPICPOP would read it as a menu");
     if (!book.free(name)) {
         const topic* other = book.taken.at(folded(name));
-        return fail("is already the name of \"" + other->label + "\" at line " + std::to_string(other->at.line));
+        return fail("is already the name of \"" + glyphs_utf8(other->label) + "\" at line " + std::to_string(other->at.line));
     }
     return true;
 }

@@ -20,6 +20,7 @@
 #include "tools/check/file_scan.h"
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
+#include "tools/common/cp437.h"
 #include "tools/common/help_drive.h"
 
 namespace fs = std::filesystem;
@@ -163,11 +164,11 @@ private:
         f.pages = paged.pages;
         if (paged.past_last_page) {
             f.sixth_page_line = paged.sixth_page_line;
-            found.error(paged.sixth_page_at, "topic \"" + t.label +
+            found.error(paged.sixth_page_at, "topic \"" + glyphs_utf8(t.label) +
                                                  "\" takes more than five pages: page 6 would begin here, and "
                                                  "TOPICPOP shows five");
         }
-        if (laid_out_whole && !paged.fault.empty()) found.error(t.at, "topicpop-build laid out this topic wrongly: " + paged.fault);
+        if (laid_out_whole && !paged.fault.empty()) found.error(t.at, "topicpop-build laid out this topic wrongly: " + glyphs_utf8(paged.fault));
         files.push_back(f);
     }
 

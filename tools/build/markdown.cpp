@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "tools/common/cp437.h"
+
 namespace {
 
 // Raw text of a block: its bytes and their places in the source.
@@ -637,7 +639,7 @@ library_source read_markdown(const std::vector<source_line>& lines, diagnostics&
                           "text between a ## heading and its first ###: a menu shows only its topics");
             }
             if (menu_topic->topics.size() == most_topics)
-                out.error(t.at, "sixth ### topic under \"" + menu_topic->label + "\": a menu holds five, F1 to F5");
+                out.error(t.at, "sixth ### topic under \"" + glyphs_utf8(menu_topic->label) + "\": a menu holds five, F1 to F5");
             menu_topic->topics.push_back(t);
             text_topic = &menu_topic->topics.back();
         }

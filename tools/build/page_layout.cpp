@@ -5,6 +5,7 @@
 
 #include "helpfiles/line_reader.h"
 #include "helpfiles/page_file.h"
+#include "tools/common/cp437.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void wrap(const marked_text& text, const std::string& lead, int indent, source_p
                 continue;
             }
         }
-        out.error(filled[k].front().at, "a line would begin with \"" + filled[k].front().text +
+        out.error(filled[k].front().at, "a line would begin with \"" + glyphs_utf8(filled[k].front().text) +
                                             "\", which TOPICPOP takes for the end of a page");
     }
     for (size_t k = 0; k < filled.size(); ++k) {
@@ -95,7 +96,7 @@ void check_kept_line(const page_line& line, const std::string& what, diagnostics
         out.error(at, what + " is " + std::to_string(line.text.size()) + " columns wide, more than the " +
                           std::to_string(width) + " of a page line");
     } else if (ends_a_page(line.text)) {
-        out.error(line.at, what + " begins with \"" + line.text.substr(0, line.text.find(' ')) +
+        out.error(line.at, what + " begins with \"" + glyphs_utf8(line.text.substr(0, line.text.find(' '))) +
                                "\", which TOPICPOP takes for the end of a page");
     }
 }
