@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "helpfiles/menu_file.h"
 #include "tools/common/cp437.h"
 
 namespace {
@@ -590,8 +591,6 @@ topic heading_topic(const heading_entry& h, diagnostics& out) {
     return t;
 }
 
-constexpr int most_topics = 5;  // F1 to F5
-
 }  // namespace
 
 library_source read_markdown(const std::vector<source_line>& lines, diagnostics& out) {
@@ -623,7 +622,7 @@ library_source read_markdown(const std::vector<source_line>& lines, diagnostics&
             library.title = t.label;
             library.title_at = t.at;
         } else if (h.level == 2) {
-            if (library.topics.size() == most_topics)
+            if (library.topics.size() == size_t(menu_item_count))
                 out.error(t.at, "sixth ## topic: the main menu holds five, F1 to F5");
             library.topics.push_back(t);
             menu_topic = text_topic = &library.topics.back();
@@ -638,7 +637,7 @@ library_source read_markdown(const std::vector<source_line>& lines, diagnostics&
                 out.error(menu_topic->text.front().at,
                           "text between a ## heading and its first ###: a menu shows only its topics");
             }
-            if (menu_topic->topics.size() == most_topics)
+            if (menu_topic->topics.size() == size_t(menu_item_count))
                 out.error(t.at, "sixth ### topic under \"" + glyphs_utf8(menu_topic->label) + "\": a menu holds five, F1 to F5");
             menu_topic->topics.push_back(t);
             text_topic = &menu_topic->topics.back();
