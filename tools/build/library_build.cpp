@@ -36,7 +36,6 @@ struct built_file {
     std::vector<source_position> line_at;  // the source of each of its lines
     source_position topic_at;              // the heading it comes from
     int sixth_page_line = 0;               // reported by the builder itself
-    int pages = 0;
 };
 
 std::string counted(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
@@ -101,7 +100,7 @@ public:
         std::vector<source_line> lines = read_source(read_bytes(request.source), found);
         library_source library = read_markdown(lines, found);
         name_files(library, found);
-        if (!lay_out(library)) return status_usage;
+        if (!lay_out(library)) return status_errors;
         if (found.count(severity::error) == 0) check_folder();
         if (found.count(severity::error) || !folder_faults.empty()) return report_unwritten();
         return write_and_check();
@@ -114,7 +113,6 @@ private:
     diagnostics found;
     std::vector<built_file> files;
     std::vector<std::string> folder_faults;
-    int pages = 0;
 
     // Pages and menus written into a folder of the builder's own, where
     // TOPICPOP's readers page them and the checker walks them.
@@ -161,7 +159,6 @@ private:
         paged_file paged = place_pages(t.file_name, fs::path(stage) / t.file_name, blocks);
         built_file f{t.file_name, paged.bytes, false, {}, t.at};
         for (const auto& line : paged.lines) f.line_at.push_back(line.at);
-        f.pages = paged.pages;
         if (paged.past_last_page) {
             f.sixth_page_line = paged.sixth_page_line;
             found.error(paged.sixth_page_at, "topic \"" + glyphs_utf8(t.label) +

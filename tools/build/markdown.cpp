@@ -204,8 +204,6 @@ private:
         }
     }
 
-    size_t link_end = 0;  // set by link_at and autolink_at: where scanning goes on
-
     // [text](target) and ![text](target): the text stays, the target goes.
     bool link_at(size_t& i, size_t end) {
         const std::string& s = raw.bytes;

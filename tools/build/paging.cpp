@@ -122,7 +122,6 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         paged_file paged;
         paged.lines = a.lines;
         paged.bytes = a.bytes;
-        paged.pages = int(reading.pages.size());
         if (reading.next_starts.size() == size_t(last_page)) {
             size_t at = line_at_offset(a, reading.next_starts.back());
             while (at + 1 < a.lines.size() && a.roles[at] == line_role::page_break) ++at;

@@ -13,7 +13,6 @@
 struct paged_file {
     std::vector<page_line> lines;  // the file's lines, page breaks included
     std::string bytes;             // as written, CR LF line ends
-    int pages = 0;                 // the pages TOPICPOP shows
     bool past_last_page = false;   // text lies beyond page 5
     source_position sixth_page_at; // where that text begins
     int sixth_page_line = 0;       // and the file's line it begins on
