@@ -8,15 +8,8 @@
 #include <vector>
 
 #include "tools/build/diagnostics.h"
+#include "tools/build/inline_marks.h"
 #include "tools/build/source_text.h"
-
-// Text after the inline marks are gone: each byte with its place.
-struct marked_text {
-    std::string bytes;
-    std::vector<source_position> at;
-
-    void add(char c, source_position where) { bytes += c, at.push_back(where); }
-};
 
 enum class block_kind { paragraph, heading, list_item, code, table, page_break };
 enum class column_align { left, centre, right };
