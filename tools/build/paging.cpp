@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
@@ -23,6 +24,7 @@ struct assembled {
 struct block_choice {
     bool break_before = false;
     bool space_dropped = false;
+    std::set<size_t> breaks_inside;  // of a block longer than a page: before these of its lines
 };
 
 assembled assemble(const std::vector<laid_block>& blocks, const std::vector<block_choice>& choices) {
@@ -46,7 +48,10 @@ assembled assemble(const std::vector<laid_block>& blocks, const std::vector<bloc
             add({page_break, block.at}, line_role::page_break, b);
         else if (started && block.spaced && !choices[b].space_dropped)
             add({"", block.at}, line_role::space, b);
-        for (const auto& line : block.lines) add(line, line_role::text, b);
+        for (size_t k = 0; k < block.lines.size(); ++k) {
+            if (choices[b].breaks_inside.count(k)) add({page_break, block.lines[k].at}, line_role::page_break, b);
+            add(block.lines[k], line_role::text, b);
+        }
         started = true;
         pending_break = false;
     }
@@ -55,10 +60,15 @@ assembled assemble(const std::vector<laid_block>& blocks, const std::vector<bloc
 
 // The lines that must share a page: a block, with the headings in front
 // of it; all of them when they fit on one page, else the headings and the
-// first two lines behind them.
+// first two lines behind them. A block longer than a page leaves neither
+// its first line alone at the foot of a page nor its last alone on the next.
 struct unit {
     size_t first_block;
     size_t first_line, kept_lines;
+    bool runs_on;            // longer than a page
+    size_t last_block;       // the block its headings lead to
+    size_t last_block_line;  // that block's first line in the file
+    size_t last_line;
 };
 
 std::vector<unit> units_of(const std::vector<laid_block>& blocks, const assembled& a) {
@@ -78,7 +88,7 @@ std::vector<unit> units_of(const std::vector<laid_block>& blocks, const assemble
         size_t whole = last[e] - first[b] + 1;
         size_t kept = whole <= size_t(page_line_count) ? whole
                     : e > b ? std::min(whole, first[e] - first[b] + 2) : 0;
-        units.push_back({b, first[b], kept});
+        units.push_back({b, first[b], kept, whole > size_t(page_line_count), e, first[e], last[e]});
         b = e;
     }
     return units;
@@ -112,9 +122,16 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         for (int32_t start : reading.next_starts) {
             size_t at = line_at_offset(a, start);
             if (a.roles[at] == line_role::space && make(choices[a.owners[at]].space_dropped)) break;
-            for (const auto& u : units)
+            for (const auto& u : units) {
                 if (u.first_line < at && at < u.first_line + u.kept_lines && make(choices[u.first_block].break_before))
                     break;
+                if (!u.runs_on) continue;
+                if (at == u.first_line + 1 && make(choices[u.first_block].break_before)) break;
+                // The line in front of a lone last line goes over with it.
+                if (at == u.last_line && at > u.last_block_line + 1 &&
+                    (changed = choices[u.last_block].breaks_inside.insert(at - 1 - u.last_block_line).second))
+                    break;
+            }
             if (changed) break;
         }
         if (changed) continue;
