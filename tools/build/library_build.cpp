@@ -35,7 +35,6 @@ struct built_file {
     bool is_menu = false;
     std::vector<source_position> line_at;  // the source of each of its lines
     source_position topic_at;              // the heading it comes from
-    int sixth_page_line = 0;               // reported by the builder itself
 };
 
 std::string counted(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
@@ -159,18 +158,18 @@ private:
         paged_file paged = place_pages(t.file_name, fs::path(stage) / t.file_name, blocks);
         built_file f{t.file_name, paged.bytes, false, {}, t.at};
         for (const auto& line : paged.lines) f.line_at.push_back(line.at);
-        if (paged.past_last_page) {
-            f.sixth_page_line = paged.sixth_page_line;
+        if (paged.past_last_page)
             found.error(paged.sixth_page_at, "topic \"" + glyphs_utf8(t.label) +
                                                  "\" takes more than five pages: page 6 would begin here, and "
                                                  "TOPICPOP shows five");
-        }
-        if (laid_out_whole && !paged.fault.empty()) found.error(t.at, "topicpop-build laid out this topic wrongly: " + glyphs_utf8(paged.fault));
+        if (laid_out_whole && !paged.fault.empty())
+            found.error(t.at, "topicpop-build laid out this topic wrongly: " + glyphs_utf8(paged.fault));
         files.push_back(f);
     }
 
     // What the checker finds in the laid-out library, at the source of the
-    // file's line it names.
+    // file's line it names. It walks only a library without errors, so what
+    // it finds is never one of them again.
     void report_checker(const findings& walked) {
         for (const auto& file : walked.files) {
             std::string name = file.shown_name.substr(1);
@@ -182,7 +181,6 @@ private:
                     found.error({1, 1}, name + ":" + std::to_string(one.line) + ": " + one.message);
                     continue;
                 }
-                if (one.line == f->sixth_page_line) continue;
                 bool in_file = one.line >= 1 && size_t(one.line) <= f->line_at.size();
                 found.error(in_file ? f->line_at[size_t(one.line - 1)] : f->topic_at, one.message);
             }

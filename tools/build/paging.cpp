@@ -141,10 +141,10 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         paged.bytes = a.bytes;
         if (reading.next_starts.size() == size_t(last_page)) {
             size_t at = line_at_offset(a, reading.next_starts.back());
+            // Page breaks where it begins are not its text.
             while (at + 1 < a.lines.size() && a.roles[at] == line_role::page_break) ++at;
             paged.past_last_page = true;
             paged.sixth_page_at = a.lines[at].at;
-            paged.sixth_page_line = int(at) + 1;
         }
         // What the reader shows must be the laid-out lines, page by page.
         size_t k = 0;

@@ -15,7 +15,6 @@ struct paged_file {
     std::string bytes;             // as written, CR LF line ends
     bool past_last_page = false;   // text lies beyond page 5
     source_position sixth_page_at; // where that text begins
-    int sixth_page_line = 0;       // and the file's line it begins on
     std::string fault;             // the reader shows other lines than laid out
 };
 
