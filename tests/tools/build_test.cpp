@@ -85,8 +85,9 @@ void expect_build(const build_case& c) {
     SCOPED_TRACE(c.name);
     scratch_library library(c.before);
     std::ofstream(library.parent / "source.md", std::ios::binary) << c.source;
-    command_result r =
-        run_command("cd " + library.parent.string() + " && " BUILD_TOOL " " + c.options + "source.md -o lib");
+    // A layout that never ends fails here rather than stalling the tests.
+    command_result r = run_command("cd " + library.parent.string() + " && timeout 60 " BUILD_TOOL " " + c.options +
+                                   "source.md -o lib");
     std::string expected;
     for (const auto& line : c.expected) expected += line + "\n";
     EXPECT_EQ(r.output, expected);
@@ -217,6 +218,18 @@ TEST(Builder, Pages) {
         {"a wide code line", page_source("```\n" + std::string(71, 'c') + "\n```\n"),
          {"source.md:6:71: error: code line is 71 columns wide, more than the 70 of a page line",
           not_written_one_error},
+         1, {}},
+        // The reader splits each line in two, so it pages otherwise than the
+        // lines count: the layout must still come to an end.
+        {"code lines too long for one read", page_source("Text.\n\n```\n" + repeated(6, std::string(120, 'c') + "\n") + "```\n"),
+         [] {
+             std::vector<std::string> lines;
+             for (int line = 8; line <= 13; ++line)
+                 lines.push_back("source.md:" + std::to_string(line) +
+                                 ":71: error: code line is 120 columns wide, more than the 70 of a page line");
+             lines.push_back("source.md: 6 errors, 0 warnings: nothing written");
+             return lines;
+         }(),
          1, {}},
         {"a code line that TOPICPOP takes for a page break", page_source("```\n.end\n```\n"),
          {"source.md:6:1: error: code line begins with \".end\", which TOPICPOP takes for the end of a page",
