@@ -11,7 +11,8 @@ constexpr int32_t page_end_marker = -1;
 constexpr uint16_t page_line_limit = 98;
 constexpr uint16_t page_line_width = 70;
 // A line that begins with page_break ends a page; one that begins with
-// end_line ends it when paging forward.
+// end_line ends it when paging forward. The tools keep text lines from
+// beginning so.
 inline constexpr char page_break[] = ".pg";
 inline constexpr char end_line[] = ".end";
 

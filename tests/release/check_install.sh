@@ -2,7 +2,8 @@
 # Installs the build into a fresh prefix and uses it from there as a Linux
 # author would: the manual pages render without warnings and name the prefix,
 # the tools answer --help and --version and run on the installed sample
-# library, and the DOSBox runner refuses what it cannot run.
+# library, which its installed source builds, and the DOSBox runner refuses
+# what it cannot run.
 #   check_install.sh BUILD_DIR VERSION
 set -euo pipefail
 build="$1" version="$2"
@@ -12,7 +13,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "$*" >&2; exit 1; }
 share="$prefix/share/topicpop"
-for page in topicpop-check topicpop-view topicpop-dosbox; do
+for page in topicpop-check topicpop-view topicpop-dosbox topicpop-build; do
     file="$prefix/share/man/man1/$page.1"
     [ -f "$file" ] || fail "$file: not installed"
     warnings="$(MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)"
@@ -27,12 +28,13 @@ for page in topicpop-check topicpop-view topicpop-dosbox; do
     grep -q "$page" <<<"$("$tool" --help)" || fail "$page --help does not name it"
     grep -qF "$version" <<<"$("$tool" --version)" || fail "$page --version does not say $version"
 done
-for file in TOPICPOP.COM README.md LICENSE docs/authoring.md docs/topicpop.png samples/mainhelp.mnu; do
+for file in TOPICPOP.COM README.md LICENSE docs/authoring.md docs/topicpop.png docs/samples.md samples/mainhelp.mnu; do
     [ -f "$share/$file" ] || fail "$share/$file: not installed"
 done
 # Every picture and document the installed texts link to is there beside them.
 for text in README.md docs/authoring.md; do
-    for link in $(grep -o "](\([^)]*\))" "$share/$text" | sed "s/^](//; s/)\$//" | grep -v "://"); do
+    # Links outside code: a code span may show the form of one.
+    for link in $(sed 's/`[^`]*`//g' "$share/$text" | grep -o "](\([^)]*\))" | sed "s/^](//; s/)\$//" | grep -v "://"); do
         [ -e "$(dirname "$share/$text")/$link" ] || fail "$share/$text links $link, which is not installed"
     done
 done
@@ -57,4 +59,9 @@ refused 1 "has no mainhelp.mnu" env DISPLAY=:0 "$runner" "$share/docs"
 refused 1 "no display" env -u DISPLAY "$runner"
 refused 2 "unexpected --bogus" "$runner" --bogus
 refused 2 "one folder only" "$runner" "$share/samples" "$share/samples"
+
+# The installed samples' source builds the installed samples.
+"$prefix/bin/topicpop-build" "$share/docs/samples.md" -o "$prefix/rebuilt" >/dev/null \
+    || fail "topicpop-build cannot build the installed samples' source"
+diff -r "$share/samples" "$prefix/rebuilt" >/dev/null || fail "the installed samples' source does not build them"
 echo "installed into a fresh prefix and used from there"

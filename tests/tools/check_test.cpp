@@ -372,6 +372,6 @@ TEST(Checker, Usage) {
 
 TEST(Checker, SampleLibraryIsClean) {
     command_result r = run_command("cd " SOURCE_DIR " && " CHECK_TOOL " samples");
-    EXPECT_EQ(r.output, "samples: 9 files, 15 pages: 0 errors, 0 warnings\n");
+    EXPECT_EQ(r.output, "samples: 9 files, 14 pages: 0 errors, 0 warnings\n");
     EXPECT_EQ(r.status, 0);
 }

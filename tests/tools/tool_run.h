@@ -80,3 +80,17 @@ inline std::vector<std::string> numbered_lines(int first, int last) {
     for (int i = first; i <= last; ++i) lines.push_back("line " + std::to_string(i));
     return lines;
 }
+
+// UTF-8 text as its characters, so that columns count as on the PC.
+inline std::u32string utf8_glyphs(const std::string& text) {
+    std::u32string glyphs;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t glyph = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n && i + k < text.size(); ++k) glyph = glyph << 6 | (text[i + k] & 0x3F);
+        glyphs += glyph;
+        i += n;
+    }
+    return glyphs;
+}

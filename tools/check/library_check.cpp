@@ -17,6 +17,7 @@
 #include "platform/model/host_pc.h"
 #include "tools/check/file_scan.h"
 #include "tools/check/folder_files.h"
+#include "tools/check/name_rule.h"
 #include "tools/check/topicpop_reading.h"
 #include "tools/common/cp437.h"
 
@@ -56,15 +57,6 @@ std::string key_of(int item) { return "F" + std::to_string(item + 1); }
 
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// Why TOPICPOP refuses a name that fits its field, for the wording only:
-// a device name when the rule takes the name once no part can spell one
-// (no DOS device begins with an x), else its form.
-bool names_a_device(std::string name) {
-    for (size_t i = 0; i < name.size(); ++i)
-        if ((i == 0 || name[i - 1] == '\\') && std::isalpha(static_cast<unsigned char>(name[i]))) name[i] = 'x';
-    return is_openable_name(name.c_str());
 }
 
 // A line TOPICPOP's paging takes as a break, forward.
@@ -149,14 +141,15 @@ private:
             return fs::path();
         };
         constexpr char rename[] = "rename the file and the topic to at most 8 characters, a dot and at most 3";
-        if (!is_reachable_name(name)) {
-            if (name.size() >= file_name_size)
-                return fail(in_quotes(name) + " is longer than " + std::to_string(file_name_size - 1) + " characters",
-                            rename);
-            if (names_a_device(name))
-                return fail("TOPICPOP will not open " + in_quotes(name) + ", a name DOS keeps for a device",
-                            "rename the file and the topic");
-            return fail(in_quotes(name) + " is not an 8.3 DOS name", rename);
+        switch (refusal_of(name)) {
+        case name_refusal::none: break;
+        case name_refusal::too_long:
+            return fail(in_quotes(name) + " is longer than " + std::to_string(file_name_size - 1) + " characters",
+                        rename);
+        case name_refusal::device:
+            return fail("TOPICPOP will not open " + in_quotes(name) + ", a name DOS keeps for a device",
+                        "rename the file and the topic");
+        case name_refusal::not_8_3: return fail(in_quotes(name) + " is not an 8.3 DOS name", rename);
         }
         if (host.empty()) {
             const folder_entry* near = near_name(entries, name);
@@ -199,10 +192,7 @@ private:
     }
 
     // Whether TOPICPOP could open name, were a menu to name it.
-    static bool is_reachable_name(const std::string& name) {
-        file_name kept;
-        return is_openable_name(store_file_name(kept, name.c_str()));
-    }
+    static bool is_reachable_name(const std::string& name) { return refusal_of(name) == name_refusal::none; }
 
     void check_menu(const std::string& name, const fs::path& host, bool is_reached) {
         std::string shown;

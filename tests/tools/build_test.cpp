@@ -1,0 +1,412 @@
+// topicpop-build over small sources, each showing one rule: the files it
+// writes, byte for byte, or the messages it prints instead; a library of
+// many topics as the checker and the previewer see it; the samples.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "startup/version.h"
+#include "tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "word00 word01 ...": ten words fill a page line of 70 columns.
+std::string words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "word%02d", i);
+        text += (i ? " " : "") + std::string(word);
+    }
+    return text;
+}
+
+// The lines words(count) wraps to.
+std::vector<std::string> wrapped(int count) {
+    std::vector<std::string> lines;
+    for (int first = 0; first < count; first += 10) {
+        std::string line;
+        for (int i = first; i < std::min(count, first + 10); ++i) {
+            char word[8];
+            std::snprintf(word, sizeof word, "word%02d", i);
+            line += (i > first ? " " : "") + std::string(word);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A source of one page topic under a title.
+std::string page_source(const std::string& text) { return "# Help\n\n## Page\n\n" + text; }
+
+// The main menu of page_source, and its page.
+library_files page_library(const std::vector<std::string>& page) {
+    return {{"mainhelp.mnu", dos_lines({".title:Help", "page.txt:Page"})}, {"page.txt", dos_lines(page)}};
+}
+
+const std::string built_one_page = "source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings";
+const std::string built_two_pages = "source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings";
+const std::string not_written_one_error = "source.md: 1 error, 0 warnings: nothing written";
+
+struct build_case {
+    const char* name;
+    std::string source;
+    std::vector<std::string> expected;  // every line printed, the summary last
+    int status;
+    library_files written;   // what the build adds to lib
+    library_files before{};  // what lib held before
+    std::string options{};
+};
+
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+void expect_build(const build_case& c) {
+    SCOPED_TRACE(c.name);
+    scratch_library library(c.before);
+    std::ofstream(library.parent / "source.md", std::ios::binary) << c.source;
+    // A layout that never ends fails here rather than stalling the tests.
+    command_result r = run_command("cd " + library.parent.string() + " && timeout 60 " BUILD_TOOL " " + c.options +
+                                   "source.md -o lib");
+    std::string expected;
+    for (const auto& line : c.expected) expected += line + "\n";
+    EXPECT_EQ(r.output, expected);
+    EXPECT_EQ(r.status, c.status);
+    std::map<std::string, std::string> wanted(c.before.begin(), c.before.end());
+    for (const auto& [name, bytes] : c.written) wanted[name] = bytes;
+    EXPECT_EQ(folder_files(library.folder()), wanted);
+}
+
+}  // namespace
+
+TEST(Builder, MenusAndNames) {
+    const build_case cases[] = {
+        {"five topics", "# Help\n\n## One\n\nOne.\n\n## Two\n\nTwo.\n\n## Three\n\nThree.\n\n## Four\n\nFour.\n\n"
+                        "## Five\n\nFive.\n",
+         {"source.md: 6 files, 5 pages written to lib: 0 errors, 0 warnings"}, 0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "one.txt:One", "two.txt:Two", "three.txt:Three",
+                                      "four.txt:Four", "five.txt:Five"})},
+          {"one.txt", dos_lines({"One."})}, {"two.txt", dos_lines({"Two."})}, {"three.txt", dos_lines({"Three."})},
+          {"four.txt", dos_lines({"Four."})}, {"five.txt", dos_lines({"Five."})}}},
+        {"six topics", "# Help\n\n## One\n\n## Two\n\n## Three\n\n## Four\n\n## Five\n\n## Six\n",
+         {"source.md:13:4: error: sixth ## topic: the main menu holds five, F1 to F5", not_written_one_error}, 1, {}},
+        {"a topic with ### topics is a menu of its own",
+         "# Help\n\n## Printing\n\n### Choosing a printer\n\nLaser or ink.\n\n### Paper {#sizes.txt}\n\nA4.\n",
+         {"source.md: 4 files, 2 pages written to lib: 0 errors, 0 warnings"}, 0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "printing.mnu:Printing"})},
+          {"printing.mnu", dos_lines({".title:Printing", "choosing.txt:Choosing a printer", "sizes.txt:Paper"})},
+          {"choosing.txt", dos_lines({"Laser or ink."})}, {"sizes.txt", dos_lines({"A4."})}}},
+        {"six ### topics", "# Help\n\n## Menu\n\n### A\n\n### B\n\n### C\n\n### D\n\n### E\n\n### F\n",
+         {"source.md:15:5: error: sixth ### topic under \"Menu\": a menu holds five, F1 to F5", not_written_one_error},
+         1, {}},
+        {"made names stay unique, and DOS devices are left out",
+         "## Printing\n\nA.\n\n## Printing paper\n\nB.\n\n## Con\n\nC.\n\n## Über alles\n\nD.\n",
+         {"source.md: 5 files, 4 pages written to lib: 0 errors, 0 warnings"}, 0,
+         {{"mainhelp.mnu", dos_lines({"printing.txt:Printing", "printin2.txt:Printing paper", "con2.txt:Con",
+                                      "ber.txt:\x9A" "ber alles"})},
+          {"printing.txt", dos_lines({"A."})}, {"printin2.txt", dos_lines({"B."})}, {"con2.txt", dos_lines({"C."})},
+          {"ber.txt", dos_lines({"D."})}}},
+        // The message quotes the heading in UTF-8, as the source has it.
+        {"a name clash", "# Help\n\n## \xC3\x84rger {#same.txt}\n\nA.\n\n## B {#SAME.TXT}\n\nB.\n",
+         {"source.md:7:6: error: \"SAME.TXT\" is already the name of \"\xC3\x84rger\" at line 3", not_written_one_error},
+         1, {}},
+        {"given names TOPICPOP cannot use",
+         "## A {#toolongname.txt}\n\nA.\n\n## B {#b.mnu}\n\nB.\n\n## C {#aux.txt}\n\nC.\n\n## D {#mainhelp.mnu}\n",
+         {"source.md:1:6: error: \"toolongname.txt\" is not an 8.3 DOS name: at most eight letters or digits, a dot "
+          "and three more",
+          "source.md:5:6: error: \"b.mnu\" names a menu file, but the topic is a page: TOPICPOP would read it as a "
+          "menu",
+          "source.md:9:6: error: \"aux.txt\" is a name DOS keeps for a device: TOPICPOP will not open it",
+          "source.md:13:6: error: \"mainhelp.mnu\" is the main menu's name",
+          "source.md: 4 errors, 0 warnings: nothing written"},
+         1, {}},
+        {"text before the first ##", "# Help\n\nWelcome.\n\n## Page\n\nText.\n",
+         {"source.md:3:1: error: text before the first ## heading: the main menu shows only its # title and topics",
+          not_written_one_error},
+         1, {}},
+        {"text between a ## and its first ###", "## Menu\n\nIntro.\n\n### Sub\n\nText.\n",
+         {"source.md:3:1: error: text between a ## heading and its first ###: a menu shows only its topics",
+          not_written_one_error},
+         1, {}},
+        {"a topic text wider than a menu shows",
+         "## " + std::string(51, 'x') + "\n\nText.\n",
+         {"source.md:1:4: error: topic text is 51 columns: TOPICPOP shows the first 50, \"" + std::string(50, 'x') +
+              "\"",
+          not_written_one_error},
+         1, {}},
+    };
+    for (const auto& c : cases) expect_build(c);
+}
+
+TEST(Builder, Pages) {
+    const std::string p3 = words(25), p2 = words(15);
+    const build_case cases[] = {
+        {"five pages", page_source("Page 1.\n\n---\n\nPage 2.\n\n---\n\nPage 3.\n\n---\n\nPage 4.\n\n---\n\nPage 5.\n"),
+         {"source.md: 2 files, 5 pages written to lib: 0 errors, 0 warnings"}, 0,
+         page_library({"Page 1.", ".pg", "Page 2.", ".pg", "Page 3.", ".pg", "Page 4.", ".pg", "Page 5."})},
+        {"six pages",
+         page_source("Page 1.\n\n---\n\nPage 2.\n\n---\n\nPage 3.\n\n---\n\nPage 4.\n\n---\n\nPage 5.\n\n---\n\n"
+                     "Page 6.\n"),
+         {"source.md:25:1: error: topic \"Page\" takes more than five pages: page 6 would begin here, and TOPICPOP "
+          "shows five",
+          not_written_one_error},
+         1, {}},
+        {"a paragraph that would straddle two pages starts the next",
+         page_source(p3 + "\n\n" + p3 + "\n\n" + p3 + "\n"), {built_two_pages}, 0,
+         page_library(joined({wrapped(25), {""}, wrapped(25), {".pg"}, wrapped(25)}))},
+        {"a paragraph longer than a page runs on",
+         page_source(p3 + "\n\n" + words(105) + "\n"), {built_two_pages}, 0,
+         page_library(joined({wrapped(25), {""}, wrapped(105)}))},
+        {"nor leaves its last line alone on a page", page_source(words(105) + "\n"), {built_two_pages}, 0,
+         [] {
+             std::vector<std::string> lines = wrapped(105);
+             lines.insert(lines.begin() + 9, ".pg");
+             return page_library(lines);
+         }()},
+        {"nor its first line alone at the foot of one",
+         page_source(p3 + "\n\n" + p2 + "\n\n" + words(5) + "\n\n```\n" + dos_lines(numbered_lines(1, 12)) + "```\n"),
+         {"source.md: 2 files, 3 pages written to lib: 0 errors, 0 warnings"}, 0,
+         page_library(joined({wrapped(25), {""}, wrapped(15), {""}, wrapped(5), {".pg"}, numbered_lines(1, 12)}))},
+        {"no page begins with a blank line",
+         page_source(p3 + "\n\n" + p3 + "\n\n" + p2 + "\n\n" + p2 + "\n"), {built_two_pages}, 0,
+         page_library(joined({wrapped(25), {""}, wrapped(25), {""}, wrapped(15), wrapped(15)}))},
+        {"a heading stays with what follows it",
+         page_source(p3 + "\n\n" + p3 + "\n\n#### Heading\n\n" + p2 + "\n"), {built_two_pages}, 0,
+         page_library(joined({wrapped(25), {""}, wrapped(25), {".pg", "Heading", ""}, wrapped(15)}))},
+        {"lists keep their marks and hang their lines",
+         page_source("- " + p2 + "\n- short\n  1. nested\n\n10. ten\n"), {built_one_page}, 0,
+         page_library({"- " + wrapped(15)[0].substr(0, 62), "  " + wrapped(15)[0].substr(63) + " " + wrapped(15)[1],
+                       "- short", "  1. nested", "", "10. ten"})},
+        {"inline marks go, the text stays",
+         page_source("Some *stressed*, **strong** and `coded` text, a [link](http://x.org), snake_case_name and "
+                     "2 * 3 and \\*stars\\*.\n"),
+         {built_one_page}, 0,
+         page_library({"Some stressed, strong and coded text, a link, snake_case_name and 2 *",
+                       "3 and *stars*."})},
+        {"a word that would begin a line with .pg takes the word before with it",
+         page_source(std::string(60, 'x') + " abcdefgh .pg and more\n"), {built_one_page}, 0,
+         page_library({std::string(60, 'x'), "abcdefgh .pg and more"})},
+        {"code and tables line for line",
+         page_source("```\ncode\tline\n  kept\n```\n\n| Key | Does | N |\n|---|:-:|--:|\n| F1 | first thing | 1 |\n"
+                     "| Esc | close | 100 |\n"),
+         {built_one_page}, 0,
+         page_library({"code    line", "  kept", "", "Key     Does        N", "---  -----------  ---",
+                       "F1   first thing    1", "Esc     close     100"})},
+        {"a wide table", page_source("| A | B |\n|---|---|\n| a | " + std::string(68, 'b') + " |\n"),
+         {"source.md:7:1: error: table row is 71 columns wide, more than the 70 of a page line", not_written_one_error},
+         1, {}},
+        {"a wide code line", page_source("```\n" + std::string(71, 'c') + "\n```\n"),
+         {"source.md:6:71: error: code line is 71 columns wide, more than the 70 of a page line",
+          not_written_one_error},
+         1, {}},
+        // The reader splits each line in two, so it pages otherwise than the
+        // lines count: the layout must still come to an end.
+        {"code lines too long for one read", page_source("Text.\n\n```\n" + repeated(6, std::string(120, 'c') + "\n") + "```\n"),
+         [] {
+             std::vector<std::string> lines;
+             for (int line = 8; line <= 13; ++line)
+                 lines.push_back("source.md:" + std::to_string(line) +
+                                 ":71: error: code line is 120 columns wide, more than the 70 of a page line");
+             lines.push_back("source.md: 6 errors, 0 warnings: nothing written");
+             return lines;
+         }(),
+         1, {}},
+        {"a code line that TOPICPOP takes for a page break", page_source("```\n.end\n```\n"),
+         {"source.md:6:1: error: code line begins with \".end\", which TOPICPOP takes for the end of a page",
+          not_written_one_error},
+         1, {}},
+        {"a page break with no text behind it", page_source("Text.\n\n---\n"),
+         {"source.md:7:1: warning: page break behind all the topic's text: left out",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         0, page_library({"Text."})},
+        {"a list counting from 2 does not break a paragraph", page_source("In\n2024. we moved.\n"), {built_one_page},
+         0, page_library({"In 2024. we moved."})},
+        {"a table row with more cells than its head", page_source("| A |\n|---|\n| a | b |\n"),
+         {"source.md:7:1: warning: table row has 2 cells and its head 1: the rest are left out",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         0, page_library({"A", "-", "a"})},
+        {"a topic without text", "## Empty\n\n## Full\n\nText.\n",
+         {"source.md:1:4: error: empty file: TOPICPOP shows an empty page", not_written_one_error}, 1, {}},
+    };
+    for (const auto& c : cases) expect_build(c);
+}
+
+TEST(Builder, Characters) {
+    const build_case cases[] = {
+        {"UTF-8 dashes, quotes and the PC's own characters",
+         page_source("a \xE2\x80\x94 b \xE2\x80\x93 \xE2\x80\x9C" "c\xE2\x80\x9D \xE2\x80\x98" "d\xE2\x80\x99 e"
+                     "\xE2\x80\xA6 caf\xC3\xA9 \xC2\xBD \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 1\xC2\xA0" "000\n"),
+         {built_one_page}, 0,
+         page_library({"a -- b - \"c\" 'd' e... caf\x82 \xAB \xC9\xCD\xBB 1 000"})},
+        {"an emoji", page_source("smile \xF0\x9F\x98\x80 here\n"),
+         {"source.md:5:7: error: U+1F600 \xF0\x9F\x98\x80 has no character in the IBM PC set (code page 437)",
+          not_written_one_error},
+         1, {}},
+        {"a character TOPICPOP expands as a tab", page_source("No\xC3\xABl\n"),
+         {"source.md:5:3: error: \xC3\xAB is byte 89h in the IBM PC set, which TOPICPOP expands as a tab",
+          not_written_one_error},
+         1, {}},
+        {"bytes that are not UTF-8", page_source("caf\xE9\n"),
+         {"source.md:5:4: error: byte E9h is not UTF-8", not_written_one_error}, 1, {}},
+        {"tabs expand as TOPICPOP expands them", page_source("```\n\tone\ttwo\n12345678\tnine\n```\n"),
+         {built_one_page}, 0, page_library({"        one     two", "12345678        nine"})},
+    };
+    for (const auto& c : cases) expect_build(c);
+}
+
+TEST(Builder, TheFolderItWrites) {
+    const std::string source = page_source("Text.\n");
+    const library_files built = page_library({"Text."});
+    const build_case cases[] = {
+        {"a folder that holds other files is refused", source,
+         {"lib: error: holds 1 file this build does not write (notes.txt): --force writes beside them",
+          not_written_one_error},
+         1, {}, {{"notes.txt", "mine"}}},
+        {"--force writes beside them and leaves them", source,
+         {"lib/notes.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "source.md: 3 files, 2 pages written to lib: 0 errors, 1 warning"},
+         0, built, {{"notes.txt", "mine"}}, "--force "},
+        {"its own files are written again", source, {built_one_page}, 0, built,
+         {{"mainhelp.mnu", "old"}, {"page.txt", "old"}}},
+        {"a name that differs in case alone cannot stay, even with --force", source,
+         {"lib: error: holds PAGE.TXT, which DOS takes for the page.txt this build writes: rename or remove it",
+          not_written_one_error},
+         1, {}, {{"PAGE.TXT", "mine"}}, "--force "},
+    };
+    for (const auto& c : cases) expect_build(c);
+}
+
+TEST(Builder, Usage) {
+    struct {
+        const char* arguments;
+        int status;
+        const char* output_begins;
+    } cases[] = {
+        {"", 2, "usage: topicpop-build"},
+        {"--bogus a.md", 2, "topicpop-build: unexpected --bogus"},
+        {"a.md b.md", 2, "topicpop-build: unexpected b.md"},
+        {"a.md -o", 2, "topicpop-build: -o needs a folder"},
+        {"/nonexistent/help.md", 2, "topicpop-build: /nonexistent/help.md is not a file"},
+        {"--help", 0, "usage: topicpop-build"},
+    };
+    for (const auto& c : cases) {
+        command_result r = run_command(std::string(BUILD_TOOL " ") + c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments;
+        EXPECT_TRUE(r.output.starts_with(c.output_begins)) << c.arguments << ": " << r.output;
+    }
+    EXPECT_EQ(run_command(BUILD_TOOL " --version").output, std::string("topicpop-build, for TOPICPOP ") + version_text + "\n");
+
+    // Without -o the library goes beside its source, named after it.
+    scratch_library library({});
+    std::ofstream(library.parent / "help.md") << page_source("Text.\n");
+    command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " help.md");
+    EXPECT_EQ(r.output, "help.md: 2 files, 1 page written to help: 0 errors, 0 warnings\n");
+    EXPECT_TRUE(fs::exists(library.parent / "help" / "mainhelp.mnu"));
+}
+
+// The sample library is what its source builds, byte for byte.
+TEST(Builder, SamplesAreBuiltFromTheirSource) {
+    scratch_library library({});
+    command_result r = run_command(BUILD_TOOL " " SOURCE_DIR "/docs/samples.md -o " + library.folder().string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(folder_files(library.folder()), folder_files(SOURCE_DIR "/samples"))
+        << "rebuild samples/ with: build/topicpop-build docs/samples.md -o samples";
+}
+
+// A help library of many topics for a line editor, with every kind of
+// text, as the checker and the previewer take it.
+TEST(Builder, ALibraryOfManyTopics) {
+    scratch_library library({});
+    const std::string folder = library.folder().string();
+    command_result built = run_command(BUILD_TOOL " " SOURCE_DIR "/tests/tools/sources/lineedit.md -o " + folder);
+    EXPECT_EQ(built.status, 0) << built.output;
+    EXPECT_TRUE(built.output.ends_with(" 28 files, 30 pages written to " + folder + ": 0 errors, 0 warnings\n"))
+        << built.output;
+    command_result checked = run_command(CHECK_TOOL " " + folder);
+    EXPECT_EQ(checked.output, folder + ": 28 files, 30 pages: 0 errors, 0 warnings\n");
+
+    struct {
+        const char* keys;
+        int row, column;
+        std::string shown;
+    } cases[] = {
+        {"", 6, 15, "LINED help -- the line editor"},
+        {"", 11, 12, "F5  - Reference"},
+        {"F2", 6, 15, "Commands"},
+        {"F2", 9, 12, "F3  - Deleting lines (D)"},
+        {"F2 F3", 1, 16, "[ Deleting lines (D) ]"},
+        {"F2 F3", 3, 5, "D deletes lines: the current one without a number, one line with one"},
+        {"F2 F3", 6, 5, "        *3,7D"},
+        // The table does not fit behind the paragraph, so it starts page 2.
+        {"F1 F3", 13, 70, "-PgDn-"},
+        {"F1 F3 PgDn", 2, 70, "-PgUp-"},
+        {"F1 F3 PgDn", 3, 5, "Written  Means"},
+        {"F1 F3 PgDn", 6, 5, ".        the current line"},
+        {"F5 F4", 10, 5, "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80"},
+        {"F3 F1", 6, 5, "        *1,#Smarch"},
+        {"F3 F1", 12, 5, "is the one you want: answer Y to stop there, N to look on."},
+        {"F3 F2", 1, 16, "[ Replacing text (R) ]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + ": " + c.shown);
+        command_result r = run_command(VIEW_TOOL " --keys '" + std::string(c.keys) + "' --dump " + folder);
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<std::u32string> rows;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);) rows.push_back(utf8_glyphs(line));
+        ASSERT_EQ(rows.size(), 25u);
+        std::u32string shown = utf8_glyphs(c.shown);
+        EXPECT_EQ(rows[size_t(c.row)].substr(size_t(c.column), shown.size()), shown);
+    }
+}
+
+// The authoring guide's example: its source builds the files it shows.
+TEST(Builder, TheGuidesExample) {
+    std::ifstream in(SOURCE_DIR "/docs/authoring.md");
+    std::string guide(std::istreambuf_iterator<char>(in), {});
+    auto between = [&](const std::string& front, const std::string& back, size_t from = 0) {
+        size_t start = guide.find(front, from);
+        if (start == std::string::npos) return std::string();
+        start += front.size();
+        return guide.substr(start, guide.find(back, start) - start);
+    };
+    std::string source = between("A small source:\n\n````\n", "````\n");
+    ASSERT_FALSE(source.empty());
+    scratch_library library({});
+    std::ofstream(library.parent / "printing.md") << source;
+    command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " printing.md");
+    EXPECT_EQ("$ topicpop-build printing.md\n" + r.output,
+              between("and what it makes of it:\n\n```\n", "```\n"));
+    auto built = folder_files(library.parent / "printing");
+    EXPECT_EQ(built.size(), 5u);
+    for (const auto& [name, bytes] : built) {
+        std::string shown = between("`printing/" + name + "`:\n\n```\n", "```\n");
+        std::string lines;
+        for (size_t start = 0; start < shown.size();) {
+            size_t end = shown.find('\n', start);
+            lines += shown.substr(start, end - start) + "\r\n";
+            start = end + 1;
+        }
+        EXPECT_EQ(bytes, lines) << name;
+    }
+}

@@ -1,0 +1,33 @@
+// What the builder found in the source, by line and column, reported as
+// compilers report it.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/check/findings.h"
+
+// Lines and columns count from 1; a column counts characters, not bytes.
+struct source_position {
+    int line = 0, column = 0;
+    auto operator<=>(const source_position&) const = default;
+};
+
+struct diagnostic {
+    source_position at;
+    severity level;
+    std::string message;
+};
+
+struct diagnostics {
+    std::vector<diagnostic> found;
+
+    void error(source_position at, std::string message) { found.push_back({at, severity::error, std::move(message)}); }
+    void warning(source_position at, std::string message) {
+        found.push_back({at, severity::warning, std::move(message)});
+    }
+    int count(severity level) const;
+    // SOURCE:LINE:COLUMN: error: MESSAGE, in the order of the source.
+    void print(std::ostream& out, const std::string& source_name) const;
+};

@@ -1,0 +1,78 @@
+// topicpop-build: writes the help library that one Markdown file describes,
+// laid out and checked by TOPICPOP's own code.
+#include <iostream>
+#include <string>
+
+#include "startup/version.h"
+#include "tools/build/library_build.h"
+
+namespace {
+
+constexpr char usage[] =
+    "usage: topicpop-build [--force] SOURCE.md [-o FOLDER]\n"
+    "       topicpop-build --help | --version\n";
+
+constexpr char help[] =
+    "Writes the help library that SOURCE.md describes into FOLDER (SOURCE without .md\n"
+    "unless -o names it): the # heading is the main menu's title, each ## heading one of\n"
+    "its topics, and a ## with ### headings below it a menu of its own. The text under\n"
+    "a heading becomes its page file: paragraphs and lists wrapped at 70 columns, code\n"
+    "and tables line for line, ten lines a page, --- a page break. UTF-8 becomes the\n"
+    "IBM PC's characters, with CR LF line ends. Files are named from their headings,\n"
+    "or by {#name.txt} behind the heading.\n"
+    "\n"
+    "The pages are found by TOPICPOP's own page reader, and the library is checked by\n"
+    "topicpop-check's walk before and after it is written. Each fault is reported as\n"
+    "SOURCE.md:LINE:COLUMN: error: ..., and then nothing is written.\n"
+    "\n"
+    "  -o FOLDER  the folder to write; made when it is not there\n"
+    "  --force    write into a folder that holds other files too, leaving them alone\n"
+    "  --help     this text\n"
+    "  --version  TOPICPOP's version\n"
+    "\n"
+    "Exit status: 0 when built, 1 with errors (nothing written), 2 for bad usage.\n";
+
+int bad_usage(const std::string& why) {
+    std::cerr << "topicpop-build: " << why << '\n' << usage;
+    return status_usage;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    build_request request;
+    bool folder_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help") {
+            std::cout << usage << '\n' << help;
+            return status_built;
+        }
+        if (arg == "--version") {
+            std::cout << "topicpop-build, for TOPICPOP " << version_text << '\n';
+            return status_built;
+        }
+        if (arg == "--force") {
+            request.force = true;
+        } else if (arg == "-o") {
+            if (i + 1 == argc) return bad_usage("-o needs a folder");
+            if (folder_given) return bad_usage("unexpected -o " + std::string(argv[i + 1]));
+            request.folder = argv[++i];
+            folder_given = true;
+        } else if (arg.starts_with("-") || !request.source_name.empty()) {
+            return bad_usage("unexpected " + arg);
+        } else {
+            request.source_name = arg;
+        }
+    }
+    if (request.source_name.empty()) {
+        std::cerr << usage;
+        return status_usage;
+    }
+    request.source = request.source_name;
+    if (!folder_given) {
+        request.folder = request.source.parent_path() / request.source.stem();
+        if (request.folder == request.source) return bad_usage("name the folder to write with -o");
+    }
+    return build_library(request, std::cout, std::cerr);
+}

@@ -1,0 +1,192 @@
+// A topic's text as the lines of a page file.
+#include "tools/build/page_layout.h"
+
+#include <algorithm>
+
+#include "helpfiles/line_reader.h"
+#include "helpfiles/page_file.h"
+#include "tools/common/cp437.h"
+
+namespace {
+
+constexpr int width = page_line_width;
+constexpr char column_gap[] = "  ";
+
+// What TOPICPOP reads as the end of a page, not as text.
+bool ends_a_page(const std::string& line) {
+    return begins_with(line.c_str(), page_break) || begins_with(line.c_str(), end_line);
+}
+
+std::string shown(std::string text) {
+    std::replace(text.begin(), text.end(), unbreakable_space, ' ');
+    return text;
+}
+
+struct word {
+    std::string text;
+    source_position at;
+};
+
+std::vector<word> words_of(const marked_text& text) {
+    std::vector<word> words;
+    for (size_t i = 0; i < text.bytes.size(); ++i) {
+        if (text.bytes[i] == ' ') continue;
+        if (i == 0 || text.bytes[i - 1] == ' ') words.push_back({"", text.at[i]});
+        words.back().text += text.bytes[i];
+    }
+    return words;
+}
+
+// Fills lines of width columns from indent on; the first line starts with
+// lead (a list item's mark) in front of its words.
+void wrap(const marked_text& text, const std::string& lead, int indent, source_position at,
+          std::vector<page_line>& lines, diagnostics& out) {
+    std::vector<word> words = words_of(text);
+    int room = width - indent - int(lead.size());
+    std::string margin(size_t(indent), ' ');
+    if (words.empty()) {
+        if (!lead.empty()) lines.push_back({margin + lead, at});
+        return;
+    }
+    std::vector<std::vector<word>> filled(1);
+    int used = -1;
+    for (const auto& w : words) {
+        int length = int(w.text.size());
+        if (length > room) {
+            out.error(w.at, "word is " + std::to_string(length) + " columns wide, more than the " +
+                                std::to_string(room) + " its line has on a page");
+        }
+        if (used >= 0 && used + 1 + length > room) {
+            filled.emplace_back();
+            used = -1;
+        }
+        filled.back().push_back(w);
+        used += 1 + length;
+    }
+    // A line of its own that begins with .pg or .end would end the page:
+    // the word in front of it goes down with it.
+    bool at_margin = indent == 0 && lead.empty();
+    for (size_t k = 0; at_margin && k < filled.size(); ++k) {
+        if (!ends_a_page(filled[k].front().text)) continue;
+        int moved_length = 0;
+        if (k > 0 && filled[k - 1].size() > 1) {
+            moved_length = int(filled[k - 1].back().text.size());
+            int line_length = moved_length;
+            for (const auto& w : filled[k]) line_length += 1 + int(w.text.size());
+            if (line_length <= room) {
+                filled[k].insert(filled[k].begin(), filled[k - 1].back());
+                filled[k - 1].pop_back();
+                continue;
+            }
+        }
+        out.error(filled[k].front().at, "a line would begin with \"" + glyphs_utf8(filled[k].front().text) +
+                                            "\", which TOPICPOP takes for the end of a page");
+    }
+    for (size_t k = 0; k < filled.size(); ++k) {
+        std::string line = margin + (k == 0 ? lead : std::string(lead.size(), ' '));
+        for (size_t j = 0; j < filled[k].size(); ++j) line += (j ? " " : "") + filled[k][j].text;
+        lines.push_back({shown(line), filled[k].front().at});
+    }
+}
+
+void check_kept_line(const page_line& line, const std::string& what, diagnostics& out,
+                     const marked_text* source) {
+    if (int(line.text.size()) > width) {
+        source_position at = source && source->at.size() > size_t(width) ? source->at[size_t(width)] : line.at;
+        out.error(at, what + " is " + std::to_string(line.text.size()) + " columns wide, more than the " +
+                          std::to_string(width) + " of a page line");
+    } else if (ends_a_page(line.text)) {
+        out.error(line.at, what + " begins with \"" + glyphs_utf8(line.text.substr(0, line.text.find(' '))) +
+                               "\", which TOPICPOP takes for the end of a page");
+    }
+}
+
+void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
+    for (size_t k = 0; k < b.code_lines.size(); ++k) {
+        const marked_text& code = b.code_lines[k];
+        source_position at = code.at.empty() ? source_position{b.at.line + int(k) + 1, 1} : code.at.front();
+        page_line line{shown(code.bytes), at};
+        check_kept_line(line, "code line", out, &code);
+        laid.lines.push_back(line);
+    }
+}
+
+std::string aligned(const std::string& text, size_t column_width, column_align align) {
+    size_t room = column_width - text.size();
+    size_t before = align == column_align::right ? room : align == column_align::centre ? room / 2 : 0;
+    return std::string(before, ' ') + text + std::string(room - before, ' ');
+}
+
+// Columns as wide as their widest cell, a rule of dashes under the head.
+void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
+    std::vector<size_t> widths(b.align.size(), 0);
+    for (const auto& row : b.rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].bytes.size());
+    bool reported = false;
+    // The rule under the head is never wider than the widest row.
+    auto add = [&](std::string text, source_position at, bool is_row = true) {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        page_line line{shown(text), at};
+        if (is_row && !reported && (int(line.text.size()) > width || ends_a_page(line.text))) {
+            reported = true;
+            check_kept_line(line, "table row", out, nullptr);
+        }
+        laid.lines.push_back(line);
+    };
+    for (size_t r = 0; r < b.rows.size(); ++r) {
+        const auto& row = b.rows[r];
+        source_position at{b.at.line + int(r) + (r > 0), b.at.column};
+        std::string text;
+        for (size_t c = 0; c < row.size(); ++c)
+            text += (c ? column_gap : "") + aligned(row[c].bytes, widths[c], b.align[c]);
+        add(text, at);
+        if (r == 0) {
+            std::string rule;
+            for (size_t c = 0; c < widths.size(); ++c) rule += (c ? column_gap : "") + std::string(widths[c], '-');
+            add(rule, {b.at.line + 1, b.at.column}, false);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics& out) {
+    std::vector<laid_block> laid;
+    for (const auto& b : text) {
+        laid_block l;
+        l.at = b.at;
+        l.spaced = b.spaced;
+        switch (b.kind) {
+        case block_kind::page_break:
+            l.page_break = true;
+            break;
+        case block_kind::heading:
+            l.keep_with_next = true;
+            [[fallthrough]];
+        case block_kind::paragraph:
+        case block_kind::list_item:
+            // The pieces behind a hard line break hang where the first's text does.
+            for (size_t k = 0; k < b.pieces.size(); ++k) {
+                std::string lead = b.mark.empty() ? "" : k == 0 ? b.mark + " " : std::string(b.mark.size() + 1, ' ');
+                wrap(b.pieces[k], lead, b.indent, b.at, l.lines, out);
+            }
+            break;
+        case block_kind::code:
+            lay_out_code(b, l, out);
+            break;
+        case block_kind::table:
+            lay_out_table(b, l, out);
+            break;
+        }
+        laid.push_back(std::move(l));
+    }
+    // A break with no text on one side of it has no page to start.
+    size_t first_text = laid.size(), last_text = 0;
+    for (size_t k = 0; k < laid.size(); ++k)
+        if (!laid[k].page_break) first_text = std::min(first_text, k), last_text = k;
+    for (size_t k = 0; k < laid.size(); ++k)
+        if (laid[k].page_break && (k < first_text || k > last_text))
+            out.warning(laid[k].at, std::string("page break ") + (k < first_text ? "before" : "behind") +
+                                        " all the topic's text: left out");
+    return laid;
+}

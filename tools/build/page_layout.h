@@ -1,0 +1,27 @@
+// A topic's text as the lines of a page file: paragraphs and list items
+// wrapped to the page's width, code and tables line for line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/build/diagnostics.h"
+#include "tools/build/markdown.h"
+
+struct page_line {
+    std::string text;  // at most a page line's width, in the PC's characters
+    source_position at;
+};
+
+// A block's lines, and how it joins the one before it.
+struct laid_block {
+    std::vector<page_line> lines;
+    source_position at;
+    bool spaced = true;           // a blank line in front of it
+    bool keep_with_next = false;  // a heading, never the last line of a page
+    bool page_break = false;      // --- : no lines, the next block starts a page
+};
+
+// Lines too wide, and text lines that TOPICPOP would take for a page
+// break, are errors in out.
+std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics& out);

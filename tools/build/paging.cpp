@@ -1,0 +1,163 @@
+// Where a page file's pages break, found by TOPICPOP's own page reader.
+#include "tools/build/paging.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "helpfiles/menu_file.h"
+#include "helpfiles/page_file.h"
+#include "tools/build/page_reading.h"
+
+namespace {
+
+enum class line_role { text, space, page_break };
+
+struct assembled {
+    std::vector<page_line> lines;
+    std::vector<line_role> roles;
+    std::vector<size_t> owners;   // the block each line belongs to
+    std::vector<int32_t> offsets; // where each line starts in the file
+    std::string bytes;
+};
+
+struct block_choice {
+    bool break_before = false;
+    bool space_dropped = false;
+    std::set<size_t> breaks_inside;  // of a block longer than a page: before these of its lines
+};
+
+assembled assemble(const std::vector<laid_block>& blocks, const std::vector<block_choice>& choices) {
+    assembled a;
+    auto add = [&](const page_line& line, line_role role, size_t owner) {
+        a.offsets.push_back(int32_t(a.bytes.size()));
+        a.lines.push_back(line);
+        a.roles.push_back(role);
+        a.owners.push_back(owner);
+        a.bytes += line.text + "\r\n";
+    };
+    bool pending_break = false, started = false;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const laid_block& block = blocks[b];
+        if (block.page_break) {
+            pending_break = started;
+            continue;
+        }
+        if (block.lines.empty()) continue;
+        if (started && (pending_break || choices[b].break_before))
+            add({page_break, block.at}, line_role::page_break, b);
+        else if (started && block.spaced && !choices[b].space_dropped)
+            add({"", block.at}, line_role::space, b);
+        for (size_t k = 0; k < block.lines.size(); ++k) {
+            if (choices[b].breaks_inside.count(k)) add({page_break, block.lines[k].at}, line_role::page_break, b);
+            add(block.lines[k], line_role::text, b);
+        }
+        started = true;
+        pending_break = false;
+    }
+    return a;
+}
+
+// The lines that must share a page: a block, with the headings in front
+// of it; all of them when they fit on one page, else the headings and the
+// first two lines behind them. A block longer than a page leaves neither
+// its first line alone at the foot of a page nor its last alone on the next.
+struct unit {
+    size_t first_block;
+    size_t first_line, kept_lines;
+    bool runs_on;            // longer than a page
+    size_t last_block;       // the block its headings lead to
+    size_t last_block_line;  // that block's first line in the file
+    size_t last_line;
+};
+
+std::vector<unit> units_of(const std::vector<laid_block>& blocks, const assembled& a) {
+    // Each block's first and last text line in the file.
+    std::vector<size_t> first(blocks.size(), a.lines.size()), last(blocks.size(), 0);
+    for (size_t k = 0; k < a.lines.size(); ++k)
+        if (a.roles[k] == line_role::text) {
+            first[a.owners[k]] = std::min(first[a.owners[k]], k);
+            last[a.owners[k]] = k;
+        }
+    auto has_lines = [&](size_t b) { return first[b] < a.lines.size(); };
+    std::vector<unit> units;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (!has_lines(b)) continue;
+        size_t e = b;  // the block the headings from b on lead to
+        while (blocks[e].keep_with_next && e + 1 < blocks.size() && has_lines(e + 1)) ++e;
+        size_t whole = last[e] - first[b] + 1;
+        size_t kept = whole <= size_t(page_line_count) ? whole
+                    : e > b ? std::min(whole, first[e] - first[b] + 2) : 0;
+        units.push_back({b, first[b], kept, whole > size_t(page_line_count), e, first[e], last[e]});
+        b = e;
+    }
+    return units;
+}
+
+void write_file(const std::filesystem::path& host_path, const std::string& bytes) {
+    std::ofstream(host_path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+size_t line_at_offset(const assembled& a, int32_t offset) {
+    size_t k = 0;
+    while (k + 1 < a.offsets.size() && a.offsets[k + 1] <= offset) ++k;
+    return k;
+}
+
+}  // namespace
+
+paged_file place_pages(const std::string& dos_name, const std::filesystem::path& host_path,
+                       const std::vector<laid_block>& blocks) {
+    std::vector<block_choice> choices(blocks.size());
+    for (;;) {
+        assembled a = assemble(blocks, choices);
+        write_file(host_path, a.bytes);
+        page_reading reading = read_pages(dos_name);
+        std::vector<unit> units = units_of(blocks, a);
+        // The first page start that needs a change gets it. Each change is
+        // made once, so this ends even where the reader pages otherwise than
+        // the lines count, as with a line too long for one read.
+        bool changed = false;
+        auto make = [&](bool& choice) { return changed = !choice && (choice = true); };
+        for (int32_t start : reading.next_starts) {
+            size_t at = line_at_offset(a, start);
+            if (a.roles[at] == line_role::space && make(choices[a.owners[at]].space_dropped)) break;
+            for (const auto& u : units) {
+                if (u.first_line < at && at < u.first_line + u.kept_lines && make(choices[u.first_block].break_before))
+                    break;
+                if (!u.runs_on) continue;
+                if (at == u.first_line + 1 && make(choices[u.first_block].break_before)) break;
+                // The line in front of a lone last line goes over with it.
+                if (at == u.last_line && at > u.last_block_line + 1 &&
+                    (changed = choices[u.last_block].breaks_inside.insert(at - 1 - u.last_block_line).second))
+                    break;
+            }
+            if (changed) break;
+        }
+        if (changed) continue;
+
+        paged_file paged;
+        paged.lines = a.lines;
+        paged.bytes = a.bytes;
+        if (reading.next_starts.size() == size_t(last_page)) {
+            size_t at = line_at_offset(a, reading.next_starts.back());
+            // Page breaks where it begins are not its text.
+            while (at + 1 < a.lines.size() && a.roles[at] == line_role::page_break) ++at;
+            paged.past_last_page = true;
+            paged.sixth_page_at = a.lines[at].at;
+        }
+        // What the reader shows must be the laid-out lines, page by page.
+        size_t k = 0;
+        for (size_t p = 0; p < reading.pages.size() && paged.fault.empty(); ++p)
+            for (const std::string& shown : reading.pages[p]) {
+                while (k < a.lines.size() && a.roles[k] == line_role::page_break) ++k;
+                if (k >= a.lines.size() || shown != a.lines[k].text) {
+                    paged.fault = "page " + std::to_string(p + 1) + " shows \"" + shown + "\" where \"" +
+                                  (k < a.lines.size() ? a.lines[k].text : std::string()) + "\" was laid out";
+                    break;
+                }
+                ++k;
+            }
+        return paged;
+    }
+}

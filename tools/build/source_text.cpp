@@ -1,0 +1,164 @@
+// The Markdown source as TOPICPOP's characters.
+#include "tools/build/source_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "helpfiles/line_reader.h"
+#include "tools/common/cp437.h"
+
+namespace {
+
+constexpr char32_t byte_order_mark = 0xFEFF;
+
+// Typographic forms that plain text spells in ASCII.
+const std::map<char32_t, std::string> ascii_forms = {
+    {U'\u2018', "'"},  {U'\u2019', "'"},  {U'\u201A', "'"},  {U'\u201B', "'"},  {U'\u2032', "'"},
+    {U'\u2039', "<"},  {U'\u203A', ">"},  {U'\u201C', "\""}, {U'\u201D', "\""}, {U'\u201E', "\""},
+    {U'\u201F', "\""}, {U'\u2033', "\""}, {U'\u2010', "-"},  {U'\u2011', "-"},  {U'\u2012', "-"},
+    {U'\u2013', "-"},  {U'\u2212', "-"},  {U'\u2014', "--"}, {U'\u2015', "--"}, {U'\u2026', "..."},
+    {U'\u00A0', std::string(1, unbreakable_space)}, {U'\u2007', std::string(1, unbreakable_space)},
+    {U'\u202F', std::string(1, unbreakable_space)}, {U'\u2002', " "}, {U'\u2003', " "}, {U'\u2004', " "},
+    {U'\u2005', " "}, {U'\u2006', " "}, {U'\u2008', " "}, {U'\u2009', " "}, {U'\u200A', " "},
+};
+
+// The PC set read backwards: each glyph to its byte. ASCII stands for
+// itself and is not in it; 00h and FFh show as blanks and are not either.
+const std::map<char32_t, uint8_t>& pc_bytes() {
+    static const std::map<char32_t, uint8_t> table = [] {
+        std::map<char32_t, uint8_t> t;
+        for (int b = 1; b < 0xFF; ++b)
+            if (b < 0x20 || b >= 0x7F) t.emplace(cp437_glyph(uint8_t(b)), uint8_t(b));
+        return t;
+    }();
+    return table;
+}
+
+// Whether TOPICPOP's tab expansion takes the byte for a tab.
+bool is_tab_to_topicpop(char c) {
+    char source[] = {c, '\0'}, shown[2];
+    expand_tabs(shown, source, 1);
+    return shown[0] != c;
+}
+
+std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+std::string code_point(char32_t c) { return "U+" + hex(unsigned(c), 4); }
+
+// One code point from s at i, moving i; false for a byte that begins no
+// well-formed sequence, which is then skipped.
+bool decode(const std::string& s, size_t& i, char32_t& c) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(i);
+    size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+        ++i;
+        return false;
+    }
+    char32_t value = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return false;
+        }
+        value = value << 6 | (byte(i + k) & 0x3F);
+    }
+    static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < least[n] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
+    i += n;
+    c = value;
+    return true;
+}
+
+// The line's tabs expanded by TOPICPOP's own expansion, the columns kept
+// beside the bytes they belong to.
+void expand_line_tabs(source_line& line) {
+    if (line.text.find('\t') == std::string::npos) return;
+    std::string text = line.text + '\n';
+    std::vector<char> shown(text.size() * 8 + 8);
+    expand_tabs(shown.data(), text.c_str(), uint16_t(std::min<size_t>(shown.size() - 1, 0xFFFE)));
+    std::string expanded = shown.data();
+    expanded.pop_back();  // the LF
+    std::vector<int> columns;
+    // Each byte's place: the expansion of the text in front of it.
+    for (size_t i = 0; i < line.text.size(); ++i) {
+        std::string front = line.text.substr(0, i + 1) + '\n';
+        std::vector<char> out(front.size() * 8 + 8);
+        size_t end = size_t(expand_tabs(out.data(), front.c_str(), uint16_t(out.size() - 1)) - out.data()) - 1;
+        columns.resize(end, line.columns[i]);
+    }
+    columns.push_back(line.columns.back());
+    line.text = expanded;
+    line.columns = columns;
+}
+
+}  // namespace
+
+std::vector<source_line> read_source(const std::string& utf8, diagnostics& out) {
+    std::vector<source_line> lines;
+    size_t i = 0;
+    int number = 1;
+    while (i < utf8.size() || lines.empty()) {
+        size_t end = utf8.find('\n', i);
+        if (end == std::string::npos) end = utf8.size();
+        size_t stop = end > i && utf8[end - 1] == '\r' ? end - 1 : end;
+        source_line line;
+        line.number = number;
+        int column = 1;
+        for (size_t k = i; k < stop;) {
+            source_position at{number, column};
+            size_t start = k;
+            char32_t c = 0;
+            if (!decode(utf8, k, c)) {
+                out.error(at, "byte " + hex(static_cast<unsigned char>(utf8[k - 1]), 2) + "h is not UTF-8");
+                ++column;
+                continue;
+            }
+            ++column;
+            std::string bytes, written = utf8.substr(start, k - start);
+            if (c == byte_order_mark && number == 1 && at.column == 1) {
+                column = 1;
+                continue;
+            }
+            if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
+                bytes = char(c);
+            } else if (auto form = ascii_forms.find(c); form != ascii_forms.end()) {
+                bytes = form->second;
+            } else if (auto pc = pc_bytes().find(c); pc != pc_bytes().end() && c >= 0x80) {
+                char b = char(pc->second);
+                if (b == '\n' || b == '\r')
+                    out.error(at, written + " is byte " + hex(pc->second, 2) +
+                                      "h in the IBM PC set, which TOPICPOP reads as a line end");
+                else if (is_tab_to_topicpop(b))
+                    out.error(at, written + " is byte " + hex(pc->second, 2) +
+                                      "h in the IBM PC set, which TOPICPOP expands as a tab");
+                else
+                    bytes = b;
+            } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+                out.error(at, "control character " + code_point(c));
+            } else {
+                out.error(at, code_point(c) + " " + written + " has no character in the IBM PC set (code page 437)");
+            }
+            for (char b : bytes) {
+                line.text += b;
+                line.columns.push_back(at.column);
+            }
+        }
+        line.columns.push_back(column);
+        expand_line_tabs(line);
+        lines.push_back(std::move(line));
+        ++number;
+        i = end + 1;
+        if (end == utf8.size()) break;
+    }
+    return lines;
+}

@@ -1,0 +1,24 @@
+// The Markdown source as TOPICPOP's characters: UTF-8 turned into the IBM
+// PC set line by line, tabs expanded as TOPICPOP expands them, and where in
+// the source each byte came from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/build/diagnostics.h"
+
+// Stands for a non-breaking space until the text is wrapped; written as a
+// blank. It is the PC's own glyph for one.
+constexpr char unbreakable_space = '\xFF';
+
+struct source_line {
+    int number = 0;
+    std::string text;          // IBM PC characters, no tabs, no line end
+    std::vector<int> columns;  // the source column of each byte, and one past the end
+
+    source_position at(size_t byte) const { return {number, columns[std::min(byte, text.size())]}; }
+};
+
+// Characters that the PC set lacks are errors in out, with their place.
+std::vector<source_line> read_source(const std::string& utf8, diagnostics& out);

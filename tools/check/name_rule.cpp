@@ -1,0 +1,20 @@
+// TOPICPOP's rule for the names it opens, as the tools word a refusal.
+#include "tools/check/name_rule.h"
+
+#include <cctype>
+
+#include "helpfiles/help_path.h"
+#include "helpfiles/line_reader.h"
+
+name_refusal refusal_of(const std::string& name) {
+    file_name kept;
+    if (is_openable_name(store_file_name(kept, name.c_str()))) return name_refusal::none;
+    if (name.size() >= file_name_size) return name_refusal::too_long;
+    // A device when the rule takes the name once no part can spell one (no
+    // DOS device begins with an x), else its form.
+    std::string no_device = name;
+    for (size_t i = 0; i < no_device.size(); ++i)
+        if ((i == 0 || no_device[i - 1] == '\\') && std::isalpha(static_cast<unsigned char>(no_device[i])))
+            no_device[i] = 'x';
+    return is_openable_name(no_device.c_str()) ? name_refusal::device : name_refusal::not_8_3;
+}
