@@ -275,11 +275,15 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
     auto& handles = open_files().handles;
     while (handles.count(handle)) ++handle;
     host_file_kind kind = host_file_kind_of(host);
-    if (kind == host_file_kind::missing) return failure(error_file_not_found);
-    if (kind != host_file_kind::regular) return failure(error_access_denied);
+    // The folder holds an entry of the name: a link to nothing, or no file.
+    auto not_a_file = [&] {
+        unreadable_opens.emplace_back(dos_path, kind);
+        return failure(kind == host_file_kind::missing ? error_file_not_found : error_access_denied);
+    };
+    if (kind != host_file_kind::regular) return not_a_file();
     if (handle >= handle_limit) return failure(error_too_many_open_files);
     std::FILE* stream = open_host_file(host, kind);
-    if (!stream) return failure(kind == host_file_kind::missing ? error_file_not_found : error_access_denied);
+    if (!stream) return not_a_file();
     pc_file_table::file_entry& f = handles[handle];
     f.stream = stream;
     f.key = key;

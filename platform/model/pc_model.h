@@ -155,6 +155,9 @@ struct pc_state {
     uint16_t dta_segment = 0, dta_offset = 0x80;
     uint8_t dos_major_version = 5;
     std::shared_ptr<pc_file_table> files;  // the open files, from the first open on
+    // Opens that failed because the host holds no regular file the user may
+    // read where the DOS path leads, with what it holds: the tools say so.
+    std::vector<std::pair<std::string, host_file_kind>> unreadable_opens;
 
     // Process end, as DOS was asked for it.
     bool exited = false;

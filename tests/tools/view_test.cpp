@@ -208,9 +208,10 @@ TEST(Previewer, ShowsTheErrorBoxForWhatIsNotAFile) {
         scratch_library library(c.files);
         command_result r = run_command("timeout 20 " VIEW_TOOL " --keys '" + c.keys + "' --dump " +
                                        library.folder().string());
-        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_NE(r.output.find("ERROR - Can't open file:"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(c.path), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("topicpop-view: " + c.path + " is a "), std::string::npos) << r.output;
     }
 }
 

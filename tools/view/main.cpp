@@ -2,10 +2,13 @@
 // by TOPICPOP's own browser over the PC model.
 #include <deque>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "startup/version.h"
 #include "tools/common/command_line.h"
+#include "platform/model/host_pc.h"
+#include "tools/check/folder_files.h"
 #include "tools/common/help_drive.h"
 #include "tools/common/key_names.h"
 #include "tools/common/text_wrap.h"
@@ -16,7 +19,7 @@
 
 namespace {
 
-constexpr int status_done = 0, status_no_terminal = 1, status_usage = usage_status;
+constexpr int status_done = 0, status_no_terminal = 1, status_not_a_file = 1, status_usage = usage_status;
 constexpr int status_signal_base = 128;
 constexpr size_t help_width = 79;
 
@@ -70,8 +73,9 @@ int main(int argc, char* argv[]) {
     if (line.has("--help")) {
         std::cout << usage << '\n' << help;
         print_wrapped(std::cout, "Key names: " + key_name_summary + ".");
-        std::cout << "\nExit status: 0 at the end, 1 without a terminal, 2 for bad usage, 128+N after\n"
-                     "signal N.\n";
+        std::cout << "\nExit status: 0 at the end, 1 without a terminal or after a file that is not\n"
+                     "one TOPICPOP can read (a link that loops, a FIFO, a device...), 2 for bad\n"
+                     "usage, 128+N after signal N.\n";
         return status_done;
     }
     if (line.has("--version")) {
@@ -112,5 +116,13 @@ int main(int argc, char* argv[]) {
     }
     unmount_help_folder();
     if (stop_signal()) return status_signal_base + stop_signal();
+    // The box showed what TOPICPOP shows; what stood in the file's place is
+    // the author's to mend, as the checker says too.
+    std::set<std::string> told;
+    for (const auto& [path, kind] : host_pc.unreadable_opens)
+        if (told.insert(path).second) {
+            std::cerr << "topicpop-view: " << path << " is " << kind_text(kind) << ": TOPICPOP shows \"Can't open file\"\n";
+            status = status_not_a_file;
+        }
     return status;
 }
