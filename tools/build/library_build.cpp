@@ -151,7 +151,6 @@ private:
             check_totals totals;
             report_checker(walk("", files, totals));
         }
-        unmount_help_folder();
         fs::remove_all(stage);
         return true;
     }
@@ -254,7 +253,6 @@ private:
         check_totals totals;
         std::string shown = folder_shown();
         findings walked = walk(shown, files, totals);
-        unmount_help_folder();
 
         // Every file the build wrote must pass; others are the author's.
         int faults = 0, warnings = found.count(severity::warning);

@@ -75,7 +75,6 @@ int main(int argc, char* argv[]) {
 
     findings found;
     check_totals totals = check_library(shown, found);
-    unmount_help_folder();
     found.print(std::cout);
     int errors = found.count(severity::error), warnings = found.count(severity::warning);
     std::cout << shown << ": " << counted(totals.files, "file") << ", " << counted(totals.pages, "page") << ": "

@@ -29,8 +29,6 @@ bool mount_help_folder(const std::filesystem::path& folder, std::string& error) 
     return true;
 }
 
-void unmount_help_folder() {}
-
 void start_topicpop() {
     static char program[] = "TOPICPOP";
     static char argument[sizeof help_directory];

@@ -11,9 +11,6 @@ constexpr char help_directory[] = "C:\\HELP";
 // error. The model reads the author's own files where they are: nothing is
 // made on the host, so nothing is left behind however a tool ends.
 bool mount_help_folder(const std::filesystem::path& folder, std::string& error);
-// Nothing on the host to remove; kept for the tools' exits, and safe in a
-// signal handler.
-void unmount_help_folder();
 // The command typed at the prompt and TOPICPOP's own start-up: its sign-on
 // on the model's screen, help_path and the first names set, a prompt below.
 void start_topicpop();

@@ -114,7 +114,6 @@ int main(int argc, char* argv[]) {
     } else {
         status = status_no_terminal;
     }
-    unmount_help_folder();
     if (stop_signal()) return status_signal_base + stop_signal();
     // The box showed what TOPICPOP shows; what stood in the file's place is
     // the author's to mend, as the checker says too.
