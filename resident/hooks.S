@@ -129,7 +129,10 @@ timer_hook:
 # With the interrupt's return frame alone on the stack; the idle hook's way
 # in too. size: -9 bytes against a copy in the idle hook
 take_request:
-        movb    $0, %cs:RB(POPUP_REQUESTED)
+        # The request is 1 here: may_not_pop_up_here found it raised, with
+        # interrupts disabled since, and it is raised only to 1.
+        # size: -1 byte against a MOV of 0
+        decb    %cs:RB(POPUP_REQUESTED)
         call    pop_up
         iret
 8:      pop     %ax

@@ -19,9 +19,11 @@ struct [[gnu::packed]] offset_segment {
 };
 
 struct [[gnu::packed]] resident_block_fields {
-    uint8_t popup_active;  // exactly 0 or 1: the keyboard hook raises the request with its complement
+    // Exactly 0 or 1: the keyboard hook raises the request with its
+    // complement, pop_up raises and lowers it by INC and DEC.
+    uint8_t popup_active;
     uint8_t disk_busy;
-    uint8_t popup_requested;
+    uint8_t popup_requested;  // exactly 0 or 1: take_request lowers it by DEC
     uint16_t saved_cursor_position;  // row high, column low
     uint16_t saved_cursor_shape;     // start line high, end line low
     segment_offset resident_stack;
