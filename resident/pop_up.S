@@ -49,9 +49,11 @@ pop_up:
         mov     RB(RESIDENT_STACK) + 2, %sp
         pop     %ds                     # the program's data segment, kept there by installation
         sti
-        # Compiled code addresses through ESP and EBP: their upper halves must be 0.
+        # Compiled code addresses through ESP: its upper half must be 0. EBP
+        # is only ours to keep for it: without a frame pointer it is a
+        # register like the others, written before anything addresses
+        # through it. size: -3 bytes against clearing it
         movzwl  %sp, %esp
-        xorl    %ebp, %ebp
         cld
         calll   browse_help
         # Compiled code returns with SS:SP where it found them and DS as it
