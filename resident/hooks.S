@@ -104,12 +104,16 @@ timer_hook:
         push    %bx
         push    %ds
         lds     %cs:RB(INDOS_FLAG), %bx
-        mov     (%bx), %al
+        # Not inside DOS, nor inside a disk or video call: the two counts
+        # lie together. size: -4 bytes against a byte each
+        .if RB_VIDEO_BUSY != RB_DISK_BUSY + 1
+        .error "the disk and video counts must lie together"
+        .endif
+        mov     %cs:RB(DISK_BUSY), %ax  # and VIDEO_BUSY in AH
+        or      (%bx), %al
         pop     %ds
         pop     %bx
-        # Not inside DOS, nor inside a disk or video call.
-        or      %cs:RB(DISK_BUSY), %al
-        or      %cs:RB(VIDEO_BUSY), %al
+        or      %ah, %al
         jnz     8f
         call    may_not_pop_up_here
         jz      8f                      # ZF: none may start here
