@@ -46,8 +46,10 @@ static_assert(!is_name_character(cut_name_mark), "a cut name must be refused");
 // The names DOS opens as its devices in every directory and with any
 // extension: a read from CON waits for the keyboard and echoes onto the
 // foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
-// device name ends at '|'. In lower case, as a name is folded to compare.
-constexpr char device_names[] = "con|aux|prn|nul|com#|lpt#|clock$|";
+// device name ends at a NUL, and the empty one behind the last ends the
+// list. In lower case, as a name is folded to compare. size: -1 byte
+// against a '|' after each (g++ 12, -Oz -flto)
+constexpr char device_names[] = "con\0aux\0prn\0nul\0com#\0lpt#\0clock$\0";
 
 }  // namespace
 
@@ -59,14 +61,14 @@ bool is_openable_name(const char* name) {
             // one bit, which leaves '$' and the digits alone; it names the
             // device when the part's stem ends with it.
             const char* c = part;
-            while (*d != '|' && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
+            while (*d && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
             // size: -7 bytes against an || of the three (g++ 12, -Oz -flto)
-            if (*d == '|') switch (*c) {
+            if (!*d) switch (*c) {
                 case '\0':
                 case '.':
                 case '\\': return false;
                 }
-            while (*d++ != '|') {
+            while (*d++) {
             }
         } while (*d);
         // One to eight characters, then after the one dot one to three:
