@@ -48,10 +48,12 @@ keyboard_hook:
         test    $ctrl_held, %al
         jz      1f
         in      $keyboard_control, %al
-        mov     %al, %ah
+        # The value read kept on the stack, less deep than the shift-state
+        # call above went. size: -2 bytes against a copy in AH
+        push    %ax
         or      $0x80, %al
         out     %al, $keyboard_control
-        mov     %ah, %al
+        pop     %ax
         out     %al, $keyboard_control
         cli
         mov     $end_of_interrupt, %al
