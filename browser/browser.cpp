@@ -70,6 +70,10 @@ void build_page_title(const char* label) {
 // strcmp for them, its result passed on as it is.
 [[gnu::noinline]] int compare_current_name(const char* name) { return strcmp(current_name, name); }
 
+// Both comparisons with the main menu's name: 0 there, as strcmp answers.
+// size: -6 bytes against each passing the name (g++ 12, -Oz -flto)
+[[gnu::noinline]] int compare_main_menu() { return compare_current_name(main_menu_file); }
+
 void reset_to_main_menu() {
     main_menu_due = 1;
     viewing_page = 0;
@@ -82,7 +86,7 @@ void reset_to_main_menu() {
 // from any.
 void choose_item(uint16_t item) {
     if (!item_names[item][0]) return;
-    bool at_main_menu = compare_current_name(main_menu_file) == 0;
+    bool at_main_menu = compare_main_menu() == 0;
     keep_current_name(previous_name);
     strcpy(current_name, item_names[item]);
     build_page_title(display_lines[item]);
@@ -136,7 +140,7 @@ void draw_menu() {
         if (!*label) break;
         put_text(row, menu_item_column, label);
     }
-    if (compare_current_name(main_menu_file) == 0)
+    if (compare_main_menu() == 0)
         put_text(menu_label_row, menu_label_column, main_menu_label);
     else if (compare_current_name(home_name) == 0)
         put_text(menu_label_row, menu_label_column, home_menu_label);

@@ -21,23 +21,35 @@ inline constexpr auto& behind_line_end = reader_state.behind_line_end;
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 
 // What DOS will not take in a name besides control characters and the
-// blank, the dot only as the one separator; then, from the '|' on, the
-// names DOS opens as its devices in every directory and with any
-// extension: a read from CON waits for the keyboard and echoes onto the
-// foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
-// device name ends at '|'. In lower case, as a name is folded to compare.
-constexpr char name_rules[] = "\"*+,./:;<=>?[\\]|con|aux|prn|nul|com#|lpt#|clock$|";
-constexpr const char* device_names = name_rules + 16;
-static_assert(device_names[-1] == '|' && device_names[0] == 'c');
+// blank, the dot only as the one separator.
+constexpr char refused_characters[] = "\"*+,./:;<=>?[\\]|";
+
+// One bit for each byte below 80h: set where DOS refuses it in a name.
+// size: -3 bytes against a loop over refused_characters, as long as the
+// table (g++ 12, -Oz -flto); packed, as the padding in front of a word
+// array would take 3 bytes back.
+struct [[gnu::packed]] character_set {
+    uint32_t bits[4];
+};
+constexpr character_set refused_set = [] {
+    character_set set{{0xFFFFFFFF, 1, 0, 0}};  // the control characters and the blank
+    for (const char* c = refused_characters; *c; ++c) set.bits[*c / 32] |= uint32_t(1) << (*c % 32);
+    return set;
+}();
 
 constexpr bool is_name_character(char c) {
-    if (uint8_t(c) <= ' ') return false;
-    for (const char* f = name_rules;; ++f) {
-        if (*f == c) return false;
-        if (*f == '|') return true;
-    }
+    uint8_t u = uint8_t(c);
+    return u >= 0x80 || !(refused_set.bits[u / 32] & (uint32_t(1) << (u % 32)));
 }
 static_assert(!is_name_character(cut_name_mark), "a cut name must be refused");
+
+// The names DOS opens as its devices in every directory and with any
+// extension: a read from CON waits for the keyboard and echoes onto the
+// foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
+// device name ends at a NUL, and the empty one behind the last ends the
+// list. In lower case, as a name is folded to compare. size: -1 byte
+// against a '|' after each (g++ 12, -Oz -flto)
+constexpr char device_names[] = "con\0aux\0prn\0nul\0com#\0lpt#\0clock$\0";
 
 }  // namespace
 
@@ -49,14 +61,14 @@ bool is_openable_name(const char* name) {
             // one bit, which leaves '$' and the digits alone; it names the
             // device when the part's stem ends with it.
             const char* c = part;
-            while (*d != '|' && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
+            while (*d && (*d == '#' ? uint8_t(*c - '1') < 9 : (*c | 0x20) == *d)) ++c, ++d;
             // size: -7 bytes against an || of the three (g++ 12, -Oz -flto)
-            if (*d == '|') switch (*c) {
+            if (!*d) switch (*c) {
                 case '\0':
                 case '.':
                 case '\\': return false;
                 }
-            while (*d++ != '|') {
+            while (*d++) {
             }
         } while (*d);
         // One to eight characters, then after the one dot one to three:

@@ -39,11 +39,8 @@ void take_item(uint16_t position, char* line) {
     store_file_name(item_names[position], line);
 }
 
-}  // namespace
-
-void load_menu(const char* name) {
-    store_file_name(current_name, name);
-    open_help_file(name);
+// Reads the menu file just opened into the tables and closes it.
+[[gnu::noinline]] void read_menu() {
     // The title, the names and the labels lie together from the start of
     // the tables, cleared in one run; a position no line reaches stays so.
     static_assert(offsetof(menu_tables_fields, menu_title) == 0);
@@ -72,4 +69,15 @@ void load_menu(const char* name) {
     }
     screen_valid = false;
     dos_close(reader_state.open_handle);
+}
+
+}  // namespace
+
+// The open comes before read_menu's line buffer is on the stack, as in
+// turn_page: a failed open's error box, with a tick inside the video BIOS,
+// would otherwise be the pop-up's deepest use of the stack.
+void load_menu(const char* name) {
+    store_file_name(current_name, name);
+    open_help_file(name);
+    read_menu();
 }

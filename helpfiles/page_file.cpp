@@ -17,13 +17,12 @@ static_assert(page_line_width < display_line_size);
 // The end marker of a last page 5 lands in the last entry.
 static_assert(last_page + 2 == page_start_count - 1);
 
-// Turns one page forward (step 1) or back (step -1): reads the page into
-// display_lines and closes the file. Forward honours ".end" and looks one
-// line ahead for the start of the page behind it; back shows ".end" as
-// text, so a page that held it reads on into the next one. The page number
-// moves only once the file is open, so a failed open leaves it.
-void turn_page(const char* name, int16_t step) {
-    open_help_file(name);
+// Turns one page forward (step 1) or back (step -1) in the file just
+// opened: reads the page into display_lines and closes the file. Forward
+// honours ".end" and looks one line ahead for the start of the page behind
+// it; back shows ".end" as text, so a page that held it reads on into the
+// next one.
+[[gnu::noinline]] void read_page(int step) {
     bool forward = step > 0;
     page_number = int16_t(page_number + step);
     dos_seek(reader_state.open_handle, page_starts[page_number - 1], dos_from_start);
@@ -56,6 +55,16 @@ void turn_page(const char* name, int16_t step) {
     }
     screen_valid = false;
     dos_close(reader_state.open_handle);
+}
+
+// The page number moves only once the file is open, so a failed open
+// leaves it. The open comes before read_page's line buffer is on the
+// stack: under it, a failed open's error box was the pop-up's deepest use
+// of the stack, by 48 bytes. Not inlined: size: -9 bytes against a copy in
+// each of its two callers (g++ 12, -Oz -flto).
+[[gnu::noinline]] void turn_page(const char* name, int step) {
+    open_help_file(name);
+    read_page(step);
 }
 
 }  // namespace

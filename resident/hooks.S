@@ -48,10 +48,12 @@ keyboard_hook:
         test    $ctrl_held, %al
         jz      1f
         in      $keyboard_control, %al
-        mov     %al, %ah
+        # The value read kept on the stack, less deep than the shift-state
+        # call above went. size: -2 bytes against a copy in AH
+        push    %ax
         or      $0x80, %al
         out     %al, $keyboard_control
-        mov     %ah, %al
+        pop     %ax
         out     %al, $keyboard_control
         cli
         mov     $end_of_interrupt, %al
@@ -104,12 +106,16 @@ timer_hook:
         push    %bx
         push    %ds
         lds     %cs:RB(INDOS_FLAG), %bx
-        mov     (%bx), %al
+        # Not inside DOS, nor inside a disk or video call: the two counts
+        # lie together. size: -4 bytes against a byte each
+        .if RB_VIDEO_BUSY != RB_DISK_BUSY + 1
+        .error "the disk and video counts must lie together"
+        .endif
+        mov     %cs:RB(DISK_BUSY), %ax  # and VIDEO_BUSY in AH
+        or      (%bx), %al
         pop     %ds
         pop     %bx
-        # Not inside DOS, nor inside a disk or video call.
-        or      %cs:RB(DISK_BUSY), %al
-        or      %cs:RB(VIDEO_BUSY), %al
+        or      %ah, %al
         jnz     8f
         call    may_not_pop_up_here
         jz      8f                      # ZF: none may start here
@@ -129,7 +135,10 @@ timer_hook:
 # With the interrupt's return frame alone on the stack; the idle hook's way
 # in too. size: -9 bytes against a copy in the idle hook
 take_request:
-        movb    $0, %cs:RB(POPUP_REQUESTED)
+        # The request is 1 here: may_not_pop_up_here found it raised, with
+        # interrupts disabled since, and it is raised only to 1.
+        # size: -1 byte against a MOV of 0
+        decb    %cs:RB(POPUP_REQUESTED)
         call    pop_up
         iret
 8:      pop     %ax

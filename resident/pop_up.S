@@ -22,7 +22,9 @@ pop_up:
         push    %gs
         push    %cs
         pop     %ds
-        movb    $1, RB(POPUP_ACTIVE)
+        # popup_active is 0 here: no request is raised during a pop-up, so
+        # none starts inside another. size: -1 byte against a MOV of 1
+        incb    RB(POPUP_ACTIVE)
         sti
         # Only display page 0 of the 80-column text modes; anything else
         # leaves the request used up. The window lives on page 0: showing it
@@ -47,9 +49,11 @@ pop_up:
         mov     RB(RESIDENT_STACK) + 2, %sp
         pop     %ds                     # the program's data segment, kept there by installation
         sti
-        # Compiled code addresses through ESP and EBP: their upper halves must be 0.
+        # Compiled code addresses through ESP: its upper half must be 0. EBP
+        # is only ours to keep for it: without a frame pointer it is a
+        # register like the others, written before anything addresses
+        # through it. size: -3 bytes against clearing it
         movzwl  %sp, %esp
-        xorl    %ebp, %ebp
         cld
         calll   browse_help
         # Compiled code returns with SS:SP where it found them and DS as it
@@ -61,7 +65,7 @@ pop_up:
         mov     RB(INTERRUPTED_STACK) + 2, %sp
         sti
         call    leave_dos_context
-2:      movb    $0, RB(POPUP_ACTIVE)      # DS = CS still
+2:      decb    RB(POPUP_ACTIVE)        # back to 0, DS = CS still. size: -1 byte against a MOV of 0
         pop     %gs
         pop     %fs
         pop     %es

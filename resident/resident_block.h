@@ -19,9 +19,12 @@ struct [[gnu::packed]] offset_segment {
 };
 
 struct [[gnu::packed]] resident_block_fields {
-    uint8_t popup_active;  // exactly 0 or 1: the keyboard hook raises the request with its complement
+    // Exactly 0 or 1: the keyboard hook raises the request with its
+    // complement, pop_up raises and lowers it by INC and DEC.
+    uint8_t popup_active;
     uint8_t disk_busy;
-    uint8_t popup_requested;
+    uint8_t video_busy;  // beside disk_busy: the timer hook reads the two as one word
+    uint8_t popup_requested;  // exactly 0 or 1: take_request lowers it by DEC
     uint16_t saved_cursor_position;  // row high, column low
     uint16_t saved_cursor_shape;     // start line high, end line low
     segment_offset resident_stack;
@@ -38,13 +41,13 @@ struct [[gnu::packed]] resident_block_fields {
     segment_offset saved_break_vector;
     uint16_t critical_error_flag;  // offset in indos_flag's segment
     offset_segment old_video_vector;
-    uint8_t video_busy;
 };
 
 extern resident_block_fields resident_block;
 
 static_assert(offsetof(resident_block_fields, popup_active) == RB_POPUP_ACTIVE);
 static_assert(offsetof(resident_block_fields, disk_busy) == RB_DISK_BUSY);
+static_assert(offsetof(resident_block_fields, video_busy) == RB_VIDEO_BUSY);
 static_assert(offsetof(resident_block_fields, popup_requested) == RB_POPUP_REQUESTED);
 static_assert(offsetof(resident_block_fields, saved_cursor_position) == RB_SAVED_CURSOR_POSITION);
 static_assert(offsetof(resident_block_fields, saved_cursor_shape) == RB_SAVED_CURSOR_SHAPE);
@@ -62,5 +65,4 @@ static_assert(offsetof(resident_block_fields, dos_major_version) == RB_DOS_MAJOR
 static_assert(offsetof(resident_block_fields, saved_break_vector) == RB_SAVED_BREAK_VECTOR);
 static_assert(offsetof(resident_block_fields, critical_error_flag) == RB_CRITICAL_ERROR_FLAG);
 static_assert(offsetof(resident_block_fields, old_video_vector) == RB_OLD_VIDEO_VECTOR);
-static_assert(offsetof(resident_block_fields, video_busy) == RB_VIDEO_BUSY);
 static_assert(sizeof(resident_block_fields) == RB_SIZE);

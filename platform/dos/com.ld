@@ -8,9 +8,9 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The pop-up's deepest use measured (274 bytes, in the soak), 512 bytes
-   beyond it for interrupts, and the data-segment word on top. */
-STACK_BYTES = 788;
+/* The pop-up's deepest use measured (222 bytes, in the soak and the tour),
+   512 bytes beyond it for interrupts, and the data-segment word on top. */
+STACK_BYTES = 736;
 psp_command_tail = 0x80;
 /* Of the program segment prefix, DOS and memory listers read only what lies
    below its first file control block once the program is resident: the
