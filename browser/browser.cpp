@@ -14,7 +14,7 @@
 #include "screen/screen.h"
 #include "screen/window.h"
 
-browser_state_fields browser_state;
+browser_fields browser;
 
 namespace {
 
@@ -55,8 +55,8 @@ static_assert(menu_mode == 0 && page_mode == 1);
 // are expanded already (load_menu): expand_tabs only copies and cuts.
 void build_page_title(const char* label) {
     constexpr uint16_t room = page_title_size - 4;  // "[", " ]" and the NUL
-    page_title[0] = '[';
-    char* end = expand_tabs(page_title + 1, label + label_description_offset, room);
+    browser.page_title[0] = '[';
+    char* end = expand_tabs(browser.page_title + 1, label + label_description_offset, room);
     end[0] = ' ';
     end[1] = ']';
     end[2] = '\0';
@@ -64,38 +64,38 @@ void build_page_title(const char* label) {
 
 // Right's and Home's targets both come from current_name: one copy for the
 // two of them.
-[[gnu::noinline]] void keep_current_name(char* name) { strcpy(name, current_name); }
+[[gnu::noinline]] void keep_current_name(char* name) { strcpy(name, menu_tables.current_name); }
 
 // The browser's three comparisons are all of current_name: one call of
 // strcmp for them, its result passed on as it is.
-[[gnu::noinline]] int compare_current_name(const char* name) { return strcmp(current_name, name); }
+[[gnu::noinline]] int compare_current_name(const char* name) { return strcmp(menu_tables.current_name, name); }
 
 // Both comparisons with the main menu's name: 0 there, as strcmp answers.
 // size: -6 bytes against each passing the name (g++ 12, -Oz -flto)
 [[gnu::noinline]] int compare_main_menu() { return compare_current_name(main_menu_file); }
 
 void reset_to_main_menu() {
-    main_menu_due = 1;
-    viewing_page = 0;
+    browser.main_menu_due = 1;
+    browser.viewing_page = 0;
     // load_menu names it current_name before it opens it.
     load_menu(main_menu_file);
-    main_menu_due = 0;
+    browser.main_menu_due = 0;
 }
 
 // A menu file loads only when chosen from the main menu; a page file opens
 // from any.
 void choose_item(uint16_t item) {
-    if (!item_names[item][0]) return;
+    if (!menu_tables.item_names[item][0]) return;
     bool at_main_menu = compare_main_menu() == 0;
-    keep_current_name(previous_name);
-    strcpy(current_name, item_names[item]);
-    build_page_title(display_lines[item]);
-    if (is_menu_file_name(current_name)) {
-        if (at_main_menu) load_menu(current_name);
+    keep_current_name(help_files.previous_name);
+    strcpy(menu_tables.current_name, menu_tables.item_names[item]);
+    build_page_title(menu_tables.display_lines[item]);
+    if (is_menu_file_name(menu_tables.current_name)) {
+        if (at_main_menu) load_menu(menu_tables.current_name);
     } else {
         close_window();
-        viewing_page = 1;
-        start_page_file(current_name);
+        browser.viewing_page = 1;
+        start_page_file(menu_tables.current_name);
     }
 }
 
@@ -103,7 +103,7 @@ void act_on_menu_key(uint16_t code) {
     if (code >= key_f1 && code <= key_f5) {
         choose_item(uint16_t(code - key_f1));
     } else if (code == key_ctrl_home) {
-        keep_current_name(home_name);
+        keep_current_name(help_files.home_name);
         put_text(menu_label_row, menu_label_column, home_menu_label);
     }
     // Home, Left and Right have loaded their menu already; the next pass draws it.
@@ -111,13 +111,13 @@ void act_on_menu_key(uint16_t code) {
 
 void act_on_page_key(uint16_t code) {
     switch (code) {
-    case key_page_down: next_page(current_name); break;
-    case key_page_up: previous_page(current_name); break;
+    case key_page_down: next_page(menu_tables.current_name); break;
+    case key_page_up: previous_page(menu_tables.current_name); break;
     default:
         // Every other command of the page mode has loaded its menu
         // (menu_of_command), which cleared screen_valid: the menu screen
         // follows.
-        viewing_page = 0;
+        browser.viewing_page = 0;
         close_window();
         break;
     }
@@ -131,7 +131,7 @@ void leave() {
 void draw_menu() {
     clear_region(menu_clear_top, menu_left + 1, menu_clear_bottom, menu_right - 1);
     draw_hline(menu_top, menu_border_first, menu_border_last);
-    const char* label = display_lines[0];
+    const char* label = menu_tables.display_lines[0];
     for (int row = menu_item_row; row < menu_item_row + menu_item_count; ++row, label += display_line_size) {
         // The "F" of each label in normal white; the row below the last item
         // gets it too. The cell is the blank that the clearing has just left.
@@ -142,21 +142,21 @@ void draw_menu() {
     }
     if (compare_main_menu() == 0)
         put_text(menu_label_row, menu_label_column, main_menu_label);
-    else if (compare_current_name(home_name) == 0)
+    else if (compare_current_name(help_files.home_name) == 0)
         put_text(menu_label_row, menu_label_column, home_menu_label);
     // Only what fits inside the frame: cells beyond it are never restored.
     // Nothing but this screen shows the title, so it is cut for good.
-    menu_title[menu_title_room] = '\0';
-    put_text(menu_title_row, menu_title_column, menu_title);
+    menu_tables.menu_title[menu_title_room] = '\0';
+    put_text(menu_title_row, menu_title_column, menu_tables.menu_title);
 }
 
 void draw_page() {
     clear_region(page_clear_top, page_clear_left, page_clear_bottom, page_clear_right);
     if (has_next_page()) put_text(page_down_row, page_mark_column, page_down_mark);
     if (has_previous_page()) put_text(page_up_row, page_mark_column, page_up_mark);
-    put_text(page_title_row, page_title_column, page_title);
-    for (int i = 0; i < page_line_count && display_lines[i][0]; ++i)
-        put_text(page_text_row + i, page_text_column, display_lines[i]);
+    put_text(page_title_row, page_title_column, browser.page_title);
+    for (int i = 0; i < page_line_count && menu_tables.display_lines[i][0]; ++i)
+        put_text(page_text_row + i, page_text_column, menu_tables.display_lines[i]);
 }
 
 // A function of its own: in browse_help, which holds the recovery point,
@@ -164,14 +164,14 @@ void draw_page() {
 // the loop keeps its own in registers.
 [[gnu::noinline]] void run_passes() {
     flush_keys();
-    screen_valid = false;
+    menu_tables.screen_valid = false;
     // The mode is looked at afresh before every pass, and held through it:
     // the loads of the command keys leave it alone.
     for (;;) {
-        uint16_t mode = viewing_page;
+        uint16_t mode = browser.viewing_page;
         // Whatever closes the window clears screen_valid too, so the window
         // is opened where its screen is drawn; one already open stays.
-        if (!screen_valid) {
+        if (!menu_tables.screen_valid) {
             if (mode == menu_mode) {
                 open_window(menu_top, menu_left, menu_bottom, menu_right);
                 draw_menu();
@@ -179,7 +179,7 @@ void draw_page() {
                 open_window(page_top, page_left, page_bottom, page_right);
                 draw_page();
             }
-            screen_valid = true;
+            menu_tables.screen_valid = true;
         }
         uint16_t code = get_command_key(mode);
         if (code == key_escape) return;
@@ -204,8 +204,8 @@ void browse_help() {
     //   yes       no          another file failed: the reset, then the passes
     //   yes       yes         mainhelp.mnu itself failed: the key that
     //                         dismissed the box ends the pop-up
-    if (!(came_back && main_menu_due)) {
-        if (came_back || main_menu_due) reset_to_main_menu();
+    if (!(came_back && browser.main_menu_due)) {
+        if (came_back || browser.main_menu_due) reset_to_main_menu();
         run_passes();
     }
     leave();

@@ -8,9 +8,8 @@ constexpr uint16_t page_title_size = 55;  // 54 characters and a NUL
 // Columns of the menu title between its place and the menu window's frame.
 constexpr int menu_title_room = 55;
 
-// The browser's own state between pop-ups: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
-struct browser_state_fields {
+// The browser's own state between pop-ups.
+struct browser_fields {
     char page_title[page_title_size] = {};
     // 0 or 1, the command keys' mode. A word: bool measured 2 bytes larger
     // (g++ 12, -Oz -flto).
@@ -22,10 +21,7 @@ struct browser_state_fields {
     // measured 1 byte larger (g++ 12, -Oz -flto).
     uint16_t main_menu_due = 1;
 };
-extern browser_state_fields browser_state;
-inline constexpr auto& page_title = browser_state.page_title;
-inline constexpr auto& viewing_page = browser_state.viewing_page;
-inline constexpr auto& main_menu_due = browser_state.main_menu_due;
+extern browser_fields browser;
 
 // One pop-up: returns when the user presses Esc. The pop-up entry calls it
 // from assembly, hence the unmangled name.

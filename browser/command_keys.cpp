@@ -40,11 +40,11 @@ uint16_t command_for_key(uint16_t key, uint16_t mode) {
 const char* menu_of_command(uint16_t code, uint16_t mode) {
     // In the page mode the item keys lead where Home leads.
     if (is_item_key(code) && mode == page_mode) code = key_home;
-    if (code == key_home) return home_name;
+    if (code == key_home) return help_files.home_name;
     // No key is read before the first reset to the main menu, so Left, which
     // leads there, needs no name of its own.
     if (code == key_left) return main_menu_file;
-    if (code == key_right) return previous_name;
+    if (code == key_right) return help_files.previous_name;
     return nullptr;
 }
 

@@ -25,8 +25,8 @@ constexpr char shortened_mark[] = "...";
 // A path that would reach the frame shows the mark, then as much of its end
 // as fits.
 void put_path() {
-    size_t length = strlen(help_path);
-    const char* shown = help_path;
+    size_t length = strlen(help_files.help_path);
+    const char* shown = help_files.help_path;
     uint16_t offset = cell_offset(path_row, path_column);
     if (length > path_room) {
         constexpr uint16_t mark_length = sizeof shortened_mark - 1;

@@ -4,7 +4,9 @@
 file(GLOB DOS_ONLY_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/*.S
-    ${CMAKE_SOURCE_DIR}/resident/*.S)
+    ${CMAKE_SOURCE_DIR}/resident/*.S
+    ${CMAKE_SOURCE_DIR}/entry/*.cpp
+    ${CMAKE_SOURCE_DIR}/entry/*.S)
 set(DOS_SOURCES ${PORTABLE_SOURCES} ${DOS_ONLY_SOURCES})
 
 set(DOS_CXX_FLAGS
@@ -24,7 +26,7 @@ target_compile_options(topicpop_dos_objects PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>
     $<$<COMPILE_LANGUAGE:ASM>:-m16>)
 
-set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
+set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/entry/com.ld)
 set(TOPICPOP_ELF ${CMAKE_BINARY_DIR}/topicpop.elf)
 set(TOPICPOP_COM ${CMAKE_BINARY_DIR}/TOPICPOP.COM)
 

@@ -7,7 +7,8 @@ target_include_directories(pc_model PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(pc_model PRIVATE -Wall -Wextra)
 
 # What the host build links in place of the DOS platform and resident core.
-file(GLOB HOST_ONLY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/model/host_*.cpp)
+file(GLOB HOST_ONLY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/model/host_*.cpp
+    ${CMAKE_SOURCE_DIR}/resident/host_*.cpp)
 add_library(topicpop_host STATIC ${PORTABLE_SOURCES} ${HOST_ONLY_SOURCES})
 target_include_directories(topicpop_host PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(topicpop_host PUBLIC pc_model)

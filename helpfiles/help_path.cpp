@@ -1,7 +1,10 @@
-// The rules that tell the main menu and menu files by name.
+// The help directory and file names kept for the whole resident life, and
+// the rules that tell the main menu and menu files by name.
 #include "helpfiles/help_path.h"
 
 #include <cstring>
+
+help_files_fields help_files;
 
 bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
 

@@ -9,9 +9,8 @@ constexpr uint16_t file_name_size = 13;
 using file_name = char[file_name_size];
 
 constexpr uint16_t help_path_size = 86;
-// Set up by start-up and kept for the whole resident life: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
-struct help_path_fields {
+// Set up by start-up and kept for the whole resident life.
+struct help_files_fields {
     // The directory, a backslash, and from file_slot on the name of the file
     // most recently opened or tried.
     char help_path[help_path_size] = {};
@@ -19,11 +18,7 @@ struct help_path_fields {
     file_name home_name = {};      // target of Home
     file_name previous_name = {};  // target of Right
 };
-extern help_path_fields help_files;
-inline constexpr auto& help_path = help_files.help_path;
-inline constexpr auto& file_slot = help_files.file_slot;
-inline constexpr auto& home_name = help_files.home_name;
-inline constexpr auto& previous_name = help_files.previous_name;
+extern help_files_fields help_files;
 
 inline constexpr char main_menu_file[] = "mainhelp.mnu";  // one copy, not one a file
 // An argument longer than this leaves no room for a file name in help_path.

@@ -7,7 +7,7 @@
 #include "helpfiles/open_failure.h"
 #include "platform/platform.h"
 
-reader_state_fields reader_state;
+line_reader_fields line_reader;
 
 namespace {
 
@@ -16,7 +16,6 @@ constexpr char carriage_return = 0x0D;
 constexpr char end_of_file_mark = 0x1A;  // what DOS editors put behind the last line end
 constexpr uint16_t tab_stop = 8;
 
-inline constexpr auto& behind_line_end = reader_state.behind_line_end;
 
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 
@@ -110,27 +109,27 @@ uint16_t open_help_file(const char* name) {
     // fits behind the directory; a name too long for the field is cut and
     // so refused.
     static_assert(longest_help_directory + 1 + file_name_size == help_path_size);
-    const char* kept = store_file_name(help_path + file_slot, name);
-    uint16_t handle = is_openable_name(kept) ? dos_open_read(help_path) : 0;
+    const char* kept = store_file_name(help_files.help_path + help_files.file_slot, name);
+    uint16_t handle = is_openable_name(kept) ? dos_open_read(help_files.help_path) : 0;
     if (handle == 0) report_open_failure();
     return handle;
 }
 
 uint16_t dos_open_read(const char* path) {
-    unread_count = 0;
-    behind_line_end = 0;
+    line_reader.unread_count = 0;
+    line_reader.behind_line_end = 0;
     dos_result r = dos_open_file(path, dos_read_access);
     if (r.carry) return 0;
-    return reader_state.open_handle = r.ax;
+    return line_reader.open_handle = r.ax;
 }
 
 char* read_line(char* buffer, uint16_t length) {
-    uint16_t handle = reader_state.open_handle;
-    if (unread_count != 0) dos_seek(handle, -int32_t(unread_count), dos_from_current);
+    uint16_t handle = line_reader.open_handle;
+    if (line_reader.unread_count != 0) dos_seek(handle, -int32_t(line_reader.unread_count), dos_from_current);
     dos_result r = dos_read_file(handle, buffer, length);
-    bool at_line_start = behind_line_end;
-    unread_count = 0;
-    behind_line_end = 0;
+    bool at_line_start = line_reader.behind_line_end;
+    line_reader.unread_count = 0;
+    line_reader.behind_line_end = 0;
     uint16_t n = r.ax;
     if (r.carry || n == 0) return nullptr;
     // A read that brings fewer bytes than asked has reached the end of the
@@ -141,8 +140,8 @@ char* read_line(char* buffer, uint16_t length) {
     char* const read_end = buffer + n;
     while (end < read_end && *end != line_feed) ++end;
     if (end < read_end) {
-        unread_count = uint16_t(read_end - end - 1);
-        behind_line_end = true;
+        line_reader.unread_count = uint16_t(read_end - end - 1);
+        line_reader.behind_line_end = true;
         if (end > buffer && end[-1] == carriage_return) --end;
     }
     end[0] = line_feed;
@@ -158,7 +157,7 @@ uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin) {
 int32_t logical_tell(uint16_t handle) {
     dos_result r = dos_move_file_pointer(handle, dos_from_current, 0);
     if (r.carry) return -1;
-    return int32_t(((uint32_t(r.dx) << 16) | r.ax) - unread_count);
+    return int32_t(((uint32_t(r.dx) << 16) | r.ax) - line_reader.unread_count);
 }
 
 uint16_t dos_close(uint16_t handle) {

@@ -6,9 +6,8 @@
 
 #include "helpfiles/help_path.h"
 
-// The reader's state between two lines of the one open file: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
-struct reader_state_fields {
+// The reader's state between two lines of the one open file.
+struct line_reader_fields {
     // Bytes the last read_line took beyond its line; given back by the next.
     uint16_t unread_count = 0;
     // Whether the last line read ended at an LF, so that the next read knows
@@ -21,8 +20,7 @@ struct reader_state_fields {
     // reader keeps the handle and the readers need not pass it each line.
     uint16_t open_handle = 0;
 };
-extern reader_state_fields reader_state;
-inline constexpr auto& unread_count = reader_state.unread_count;
+extern line_reader_fields line_reader;
 
 // Opens name in the help directory; reports the failure and does not return
 // when it cannot. Never returns 0.
@@ -36,7 +34,7 @@ char* read_line(char* buffer, uint16_t length);
 // The same from handle, which becomes the reader's file: for the tools,
 // which hold the handle they opened.
 inline char* read_line(char* buffer, uint16_t length, uint16_t handle) {
-    reader_state.open_handle = handle;
+    line_reader.open_handle = handle;
     return read_line(buffer, length);
 }
 uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin);

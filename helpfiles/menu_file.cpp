@@ -25,7 +25,7 @@ static_assert(label_prefix_length + description_width < display_line_size);
 // without a colon keeps its position with the label prefix alone and no
 // name, so its key does nothing.
 void take_item(uint16_t position, char* line) {
-    char* label = display_lines[position];
+    char* label = menu_tables.display_lines[position];
     strcpy(label, label_prefix);
     label[1] = char('1' + position);
     char* colon = line;
@@ -36,7 +36,7 @@ void take_item(uint16_t position, char* line) {
     // it kept is its last character.
     char* end = expand_tabs(label + label_prefix_length, colon + 1, description_width);
     if (end[-1] == '\n') end[-1] = '\0';
-    store_file_name(item_names[position], line);
+    store_file_name(menu_tables.item_names[position], line);
 }
 
 // Reads the menu file just opened into the tables and closes it.
@@ -59,7 +59,7 @@ void take_item(uint16_t position, char* line) {
         if (i < 0) {
             ++i;
             if (begins_with(line, title_tag)) {
-                strcpy(menu_title, line + title_tag_length);
+                strcpy(menu_tables.menu_title, line + title_tag_length);
                 continue;
             }
         }
@@ -67,8 +67,8 @@ void take_item(uint16_t position, char* line) {
         // Lines behind the fifth item are never read.
         if (++i == menu_item_count) break;
     }
-    screen_valid = false;
-    dos_close(reader_state.open_handle);
+    menu_tables.screen_valid = false;
+    dos_close(line_reader.open_handle);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void take_item(uint16_t position, char* line) {
 // turn_page: a failed open's error box, with a tick inside the video BIOS,
 // would otherwise be the pop-up's deepest use of the stack.
 void load_menu(const char* name) {
-    store_file_name(current_name, name);
+    store_file_name(menu_tables.current_name, name);
     open_help_file(name);
     read_menu();
 }

@@ -18,8 +18,7 @@ inline constexpr char title_tag[] = ".title:";
 constexpr uint16_t description_width = 50;
 constexpr uint16_t label_prefix_length = 6;
 
-// The tables of the menu and page screens: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
+// The tables of the menu and page screens.
 struct menu_tables_fields {
     char menu_title[menu_title_size] = {};
     file_name item_names[menu_item_count] = {};
@@ -29,10 +28,5 @@ struct menu_tables_fields {
     bool screen_valid = false;
 };
 extern menu_tables_fields menu_tables;
-inline constexpr auto& menu_title = menu_tables.menu_title;
-inline constexpr auto& item_names = menu_tables.item_names;
-inline constexpr auto& display_lines = menu_tables.display_lines;
-inline constexpr auto& current_name = menu_tables.current_name;
-inline constexpr auto& screen_valid = menu_tables.screen_valid;
 
 void load_menu(const char* name);

@@ -8,7 +8,7 @@
 #include "helpfiles/menu_file.h"
 #include "platform/platform.h"
 
-paging_state_fields paging_state;
+paging_fields paging;
 
 namespace {
 
@@ -24,26 +24,26 @@ static_assert(last_page + 2 == page_start_count - 1);
 // next one.
 [[gnu::noinline]] void read_page(int step) {
     bool forward = step > 0;
-    page_number = int16_t(page_number + step);
-    dos_seek(reader_state.open_handle, page_starts[page_number - 1], dos_from_start);
+    paging.page_number = int16_t(paging.page_number + step);
+    dos_seek(line_reader.open_handle, paging.page_starts[paging.page_number - 1], dos_from_start);
     char buffer[page_line_limit + 2];
-    char* shown = display_lines[0];
+    char* shown = menu_tables.display_lines[0];
     for (;;) {
         shown[0] = '\0';
         // A line that read_line brings is buffer itself.
         if (!read_line(buffer, page_line_limit)) break;
         if (begins_with(buffer, page_break)) {
-            if (shown != display_lines[0]) break;
+            if (shown != menu_tables.display_lines[0]) break;
             continue;  // page breaks where a page begins make no empty page
         }
         if (forward && begins_with(buffer, end_line)) break;
         expand_tabs(shown, buffer, page_line_width);
         shown += display_line_size;
-        if (shown == display_lines[page_line_count - 1] + display_line_size) break;
+        if (shown == menu_tables.display_lines[page_line_count - 1] + display_line_size) break;
     }
     if (forward) {
-        int32_t next_start = logical_tell(reader_state.open_handle);
-        int32_t* reached = &page_starts[page_number];
+        int32_t next_start = logical_tell(line_reader.open_handle);
+        int32_t* reached = &paging.page_starts[paging.page_number];
         // A position that DOS would not tell ends the file here: stored, it
         // would read as the end marker.
         if (next_start == page_end_marker || !read_line(buffer, page_line_limit)) {
@@ -53,8 +53,8 @@ static_assert(last_page + 2 == page_start_count - 1);
         }
         reached[0] = next_start;
     }
-    screen_valid = false;
-    dos_close(reader_state.open_handle);
+    menu_tables.screen_valid = false;
+    dos_close(line_reader.open_handle);
 }
 
 // The page number moves only once the file is open, so a failed open
@@ -70,7 +70,7 @@ static_assert(last_page + 2 == page_start_count - 1);
 }  // namespace
 
 void start_page_file(const char* name) {
-    paging_state = {};  // no page shown, every start cleared
+    paging = {};  // no page shown, every start cleared
     next_page(name);
 }
 
@@ -84,8 +84,8 @@ void previous_page(const char* name) {
 
 bool has_next_page() {
     bool line_follows = line_follows_page();
-    return page_number < last_page && line_follows;
+    return paging.page_number < last_page && line_follows;
 }
 
 // Page 0 (no page shown yet) has no previous page either.
-bool has_previous_page() { return page_number > 1; }
+bool has_previous_page() { return paging.page_number > 1; }

@@ -16,15 +16,12 @@ constexpr uint16_t page_line_width = 70;
 inline constexpr char page_break[] = ".pg";
 inline constexpr char end_line[] = ".end";
 
-// Where the paging of the file shown stands: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
-struct paging_state_fields {
+// Where the paging of the file shown stands.
+struct paging_fields {
     int16_t page_number = 0;
     int32_t page_starts[page_start_count] = {};
 };
-extern paging_state_fields paging_state;
-inline constexpr auto& page_number = paging_state.page_number;
-inline constexpr auto& page_starts = paging_state.page_starts;
+extern paging_fields paging;
 
 void start_page_file(const char* name);
 void next_page(const char* name);
@@ -35,6 +32,6 @@ bool has_next_page();
 inline bool line_follows_page() {
     // Where the end marker goes when the page shown is the last; page 5
     // still names an entry of the table.
-    return page_starts[page_number + 2] != page_end_marker;
+    return paging.page_starts[paging.page_number + 2] != page_end_marker;
 }
 bool has_previous_page();

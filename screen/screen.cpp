@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-screen_state_fields screen_state;
+screen_fields screen;
 
 namespace {
 
@@ -33,7 +33,7 @@ inline uint32_t bios_video(uint32_t bx_ax, unsigned cx, unsigned dx) { return vi
 }  // namespace
 
 void select_video_segment() {
-    video_segment = video_mode() == mono_text_mode ? mono_video_segment : colour_video_segment;
+    screen.video_segment = video_mode() == mono_text_mode ? mono_video_segment : colour_video_segment;
 }
 
 [[gnu::noinline]] uint32_t read_cursor() { return bios_video(bx_ax(0, high_low(read_cursor_service, 0)), 0, 0); }
@@ -65,7 +65,7 @@ void put_text_at(unsigned offset, const char* text) {
         char character = *text++;
         // One line feed ends the text when nothing follows it.
         if (!character || (character == '\n' && !*text)) return;
-        poke_far(video_segment, uint16_t(offset), uint8_t(character));
+        poke_far(screen.video_segment, uint16_t(offset), uint8_t(character));
     }
 }
 
@@ -75,9 +75,9 @@ void put_text_at(unsigned offset, const char* text) {
 }
 
 void copy_cells_from_screen(uint8_t* area, uint16_t offset, uint16_t bytes) {
-    copy_from_far(area, video_segment, offset, bytes);
+    copy_from_far(area, screen.video_segment, offset, bytes);
 }
 
 void copy_cells_to_screen(uint16_t offset, const uint8_t* area, uint16_t bytes) {
-    copy_to_far(video_segment, offset, area, bytes);
+    copy_to_far(screen.video_segment, offset, area, bytes);
 }

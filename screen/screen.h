@@ -11,15 +11,13 @@ constexpr uint16_t colour_video_segment = 0xB800;
 constexpr uint16_t mono_video_segment = 0xB000;
 constexpr uint8_t window_attribute = 0x2F;  // bright white on green
 
-// What the screen layer keeps between pop-ups: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
-struct screen_state_fields {
+// What the screen layer keeps between pop-ups.
+struct screen_fields {
     // The text buffer that direct writes and window copies address; 0 until
     // the first select_video_segment.
     uint16_t video_segment = 0;
 };
-extern screen_state_fields screen_state;
-inline constexpr auto& video_segment = screen_state.video_segment;
+extern screen_fields screen;
 
 // A cell's byte offset in the text buffer.
 constexpr uint16_t cell_offset(int row, int column) { return uint16_t(row * screen_column_count * 2 + column * 2); }

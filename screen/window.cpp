@@ -5,7 +5,7 @@
 #include "screen/banner.h"
 #include "screen/screen.h"
 
-window_state_fields window_state;
+window_fields window;
 
 namespace {
 
@@ -28,11 +28,11 @@ constexpr uint16_t hidden_cursor_shape = 0x2000;
 // The window's cells, row by row, into the save area while it opens and
 // back while it closes; window_open, still as it was, tells which.
 void move_window_cells() {
-    uint16_t row_bytes = uint16_t((window_right - window_left + 1) * 2);
-    uint8_t* saved = window_save;
-    for (uint16_t row = window_top; row <= window_bottom; ++row, saved += row_bytes) {
-        uint16_t offset = cell_offset(row, window_left);
-        if (window_open)
+    uint16_t row_bytes = uint16_t((window.right - window.left + 1) * 2);
+    uint8_t* saved = window.save;
+    for (uint16_t row = window.top; row <= window.bottom; ++row, saved += row_bytes) {
+        uint16_t offset = cell_offset(row, window.left);
+        if (window.open)
             copy_cells_to_screen(offset, saved, row_bytes);
         else
             copy_cells_from_screen(saved, offset, row_bytes);
@@ -42,22 +42,22 @@ void move_window_cells() {
 }  // namespace
 
 void open_window(int top, int left, int bottom, int right) {
-    if (window_open) return;
+    if (window.open) return;
     int width = right - left + 1, height = bottom - top + 1;
     // A rectangle the save area cannot hold would be lost on close.
     if (top < 0 || left < 0 || bottom >= screen_row_count || right >= screen_column_count || width < 1 ||
         height < 1 || width * height * 2 > window_save_bytes)
         return;
-    window_cursor = uint16_t(read_cursor());
-    window_top = uint16_t(top);
-    window_left = uint16_t(left);
-    window_bottom = uint16_t(bottom);
-    window_right = uint16_t(right);
+    window.cursor = uint16_t(read_cursor());
+    window.top = uint16_t(top);
+    window.left = uint16_t(left);
+    window.bottom = uint16_t(bottom);
+    window.right = uint16_t(right);
     move_window_cells();
     clear_region(top, left, bottom, right);
     draw_box(top, left, bottom, right);
     put_text(bottom, left + banner_indent, product_banner);
-    window_open = true;
+    window.open = true;
 }
 
 void draw_box(int top, int left, int bottom, int right) {
@@ -79,11 +79,11 @@ void draw_box(int top, int left, int bottom, int right) {
 }
 
 void close_window() {
-    if (!window_open) return;
-    set_cursor(window_top, window_left);
+    if (!window.open) return;
+    set_cursor(window.top, window.left);
     move_window_cells();
-    set_cursor(window_cursor);
-    window_open = false;
+    set_cursor(window.cursor);
+    window.open = false;
 }
 
 void hide_cursor() {

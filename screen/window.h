@@ -7,22 +7,14 @@
 // The largest window the browser opens: rows 1..14, columns 2..78.
 constexpr uint16_t window_save_bytes = 14 * 77 * 2;
 
-// The open window: one object, so that the host tests start again from the load state in one
-// assignment; the names below are its fields.
-struct window_state_fields {
-    bool window_open = false;
-    uint16_t window_top = 0, window_left = 0, window_bottom = 0, window_right = 0;
-    uint16_t window_cursor = 0;  // row high, column low
-    uint8_t window_save[window_save_bytes] = {};
+// The open window.
+struct window_fields {
+    bool open = false;
+    uint16_t top = 0, left = 0, bottom = 0, right = 0;
+    uint16_t cursor = 0;  // row high, column low
+    uint8_t save[window_save_bytes] = {};
 };
-extern window_state_fields window_state;
-inline constexpr auto& window_open = window_state.window_open;
-inline constexpr auto& window_top = window_state.window_top;
-inline constexpr auto& window_left = window_state.window_left;
-inline constexpr auto& window_bottom = window_state.window_bottom;
-inline constexpr auto& window_right = window_state.window_right;
-inline constexpr auto& window_cursor = window_state.window_cursor;
-inline constexpr auto& window_save = window_state.window_save;
+extern window_fields window;
 
 // Opens unless a window is open; a rectangle whose cells do not fit the save
 // area is refused and nothing changes.

@@ -9,8 +9,6 @@
 #include "startup/sign_on.h"
 #include "startup/transient.h"
 
-help_path_fields help_files;
-
 namespace {
 
 // Start-up's own texts, not kept: what stands for a missing argument, and
@@ -37,12 +35,12 @@ transient_code int start_up(int argument_count, char* arguments[]) {
         if (asked) tty_string(usage_details);
         return !asked;
     }
-    memcpy(help_path, directory, length);
-    help_path[length] = '\\';
-    help_path[length + 1] = '\0';
-    file_slot = uint16_t(length + 1);
-    strcpy(home_name, main_menu_file);
-    strcpy(previous_name, home_name);
+    memcpy(help_files.help_path, directory, length);
+    help_files.help_path[length] = '\\';
+    help_files.help_path[length + 1] = '\0';
+    help_files.file_slot = uint16_t(length + 1);
+    strcpy(help_files.home_name, main_menu_file);
+    strcpy(help_files.previous_name, help_files.home_name);
     install_resident();
     return 0;
 }

@@ -22,13 +22,13 @@ constexpr int most_keys = 40;
 constexpr int escapes_to_leave = 8;  // Esc after Esc: a box, a menu, and room to spare
 
 bool tables_in_bounds() {
-    for (const auto& line : display_lines)
+    for (const auto& line : menu_tables.display_lines)
         if (std::strlen(line) >= display_line_size) return false;
-    for (const auto& name : item_names)
+    for (const auto& name : menu_tables.item_names)
         if (std::strlen(name) >= file_name_size) return false;
-    return std::strlen(page_title) < page_title_size && page_number >= 0 && page_number <= last_page &&
-           std::strlen(current_name) < file_name_size && std::strlen(previous_name) < file_name_size &&
-           std::strlen(home_name) < file_name_size;
+    return std::strlen(browser.page_title) < page_title_size && paging.page_number >= 0 && paging.page_number <= last_page &&
+           std::strlen(menu_tables.current_name) < file_name_size && std::strlen(help_files.previous_name) < file_name_size &&
+           std::strlen(help_files.home_name) < file_name_size;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pc.type_key(Esc);
         };
         browse_help();
-        FUZZ_CHECK(window_open == 0);
+        FUZZ_CHECK(window.open == 0);
         FUZZ_CHECK(only_the_window_changed());
         FUZZ_CHECK(host_pc.cursor_position == background_cursor);
         FUZZ_CHECK(host_pc.cursor_shape == 0x0607);

@@ -35,8 +35,8 @@ inline const std::filesystem::path& fuzz_library_folder() {
 inline void reset_model_over_library() {
     host_pc.reset();
     host_pc.drive_root = fuzz_library_folder();
-    std::strcpy(help_path, "C:\\");
-    file_slot = 3;
+    std::strcpy(help_files.help_path, "C:\\");
+    help_files.file_slot = 3;
 }
 
 inline void write_library_file(const std::string& name, const std::string& bytes) {

@@ -8,7 +8,7 @@
 #include "tests/fuzz/fuzz_library.h"
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
-#include "platform/model/open_failure_trap.h"
+#include "tools/common/open_failure_trap.h"
 #include "tests/fuzz/reading_rules.h"
 
 namespace {
@@ -16,9 +16,9 @@ namespace {
 // The entries up to the first empty one, as the page screen draws them.
 std::vector<std::string> page_shown() {
     std::vector<std::string> lines;
-    for (int i = 0; i < page_line_count && display_lines[i][0]; ++i) {
-        FUZZ_CHECK(std::strlen(display_lines[i]) < display_line_size);
-        lines.push_back(display_lines[i]);
+    for (int i = 0; i < page_line_count && menu_tables.display_lines[i][0]; ++i) {
+        FUZZ_CHECK(std::strlen(menu_tables.display_lines[i]) < display_line_size);
+        lines.push_back(menu_tables.display_lines[i]);
     }
     return lines;
 }
@@ -27,15 +27,15 @@ void check_menu(const std::string& bytes) {
     write_library_file("m.mnu", bytes);
     load_menu("m.mnu");
     rules::menu expected = rules::menu_of(bytes);
-    FUZZ_CHECK(std::strlen(menu_title) < menu_title_size);
-    FUZZ_CHECK(menu_title == expected.title);
+    FUZZ_CHECK(std::strlen(menu_tables.menu_title) < menu_title_size);
+    FUZZ_CHECK(menu_tables.menu_title == expected.title);
     for (int i = 0; i < menu_item_count; ++i) {
-        FUZZ_CHECK(std::strlen(item_names[i]) < file_name_size);
-        FUZZ_CHECK(std::strlen(display_lines[i]) <= 56);
-        FUZZ_CHECK(item_names[i] == expected.names[size_t(i)]);
-        FUZZ_CHECK(display_lines[i] == expected.labels[size_t(i)]);
+        FUZZ_CHECK(std::strlen(menu_tables.item_names[i]) < file_name_size);
+        FUZZ_CHECK(std::strlen(menu_tables.display_lines[i]) <= 56);
+        FUZZ_CHECK(menu_tables.item_names[i] == expected.names[size_t(i)]);
+        FUZZ_CHECK(menu_tables.display_lines[i] == expected.labels[size_t(i)]);
     }
-    FUZZ_CHECK(std::strcmp(current_name, "m.mnu") == 0);
+    FUZZ_CHECK(std::strcmp(menu_tables.current_name, "m.mnu") == 0);
 }
 
 void check_pages(const std::string& bytes) {
@@ -44,20 +44,20 @@ void check_pages(const std::string& bytes) {
     start_page_file("p.txt");
     std::vector<std::vector<std::string>> forward{page_shown()};
     while (has_next_page()) {
-        FUZZ_CHECK(page_number < last_page);
+        FUZZ_CHECK(paging.page_number < last_page);
         next_page("p.txt");
         forward.push_back(page_shown());
     }
     FUZZ_CHECK(forward == expected);
-    FUZZ_CHECK(page_number == int16_t(expected.size()));
+    FUZZ_CHECK(paging.page_number == int16_t(expected.size()));
     // Back to page 1: each page read again from its remembered start, where
     // ".end" is text; page 1 reads as before when it holds none.
     while (has_previous_page()) {
         previous_page("p.txt");
-        FUZZ_CHECK(page_number >= 1);
+        FUZZ_CHECK(paging.page_number >= 1);
         page_shown();
     }
-    FUZZ_CHECK(page_number == 1);
+    FUZZ_CHECK(paging.page_number == 1);
     if (bytes.find(".end") == std::string::npos) FUZZ_CHECK(page_shown() == expected.front());
 }
 

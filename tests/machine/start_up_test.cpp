@@ -159,12 +159,12 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         // Kept resident once installation is in; until then a plain exit.
         EXPECT_EQ(s.machine.ended.status, 0);
         if (s.machine.ended.kept_resident)
-            EXPECT_GE(s.machine.ended.paragraphs_kept * 16u, s.help_files_field(sizeof(help_path_fields)));
+            EXPECT_GE(s.machine.ended.paragraphs_kept * 16u, s.help_files_field(sizeof(help_files_fields)));
         EXPECT_EQ(s.machine.teletype, s.expected_sign_on());
-        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, help_path)), c.help_path);
-        EXPECT_EQ(s.machine.read16(s.psp, s.help_files_field(offsetof(help_path_fields, file_slot))), c.help_path.size());
-        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, home_name)), "mainhelp.mnu");
-        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, previous_name)), "mainhelp.mnu");
+        EXPECT_EQ(s.help_files_string(offsetof(help_files_fields, help_path)), c.help_path);
+        EXPECT_EQ(s.machine.read16(s.psp, s.help_files_field(offsetof(help_files_fields, file_slot))), c.help_path.size());
+        EXPECT_EQ(s.help_files_string(offsetof(help_files_fields, home_name)), "mainhelp.mnu");
+        EXPECT_EQ(s.help_files_string(offsetof(help_files_fields, previous_name)), "mainhelp.mnu");
     }
 }
 
@@ -183,7 +183,7 @@ TEST(StartUp, NoUpperHalfIsTrustedToTheBiosOrDos) {
         EXPECT_TRUE(s.machine.ended.kept_resident);
         EXPECT_EQ(s.machine.ended.paragraphs_kept, topicpop_symbols()["__kept_paragraphs"]);
         EXPECT_EQ(s.machine.teletype, s.expected_sign_on());
-        EXPECT_EQ(s.help_files_string(offsetof(help_path_fields, help_path)), "C:\\HELP\\");
+        EXPECT_EQ(s.help_files_string(offsetof(help_files_fields, help_path)), "C:\\HELP\\");
         EXPECT_GT(s.machine.scrambled_calls, 50u);
     }
 }

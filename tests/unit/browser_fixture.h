@@ -32,10 +32,10 @@ inline void reset_state(const char* library, const char* help_directory) {
     host_pc.reset();
     host_pc.drive_root = library;
     reset_portable_state();
-    std::strcpy(help_path, help_directory);
-    file_slot = uint16_t(std::strlen(help_directory));
-    std::strcpy(home_name, main_menu_file);
-    std::strcpy(previous_name, main_menu_file);
+    std::strcpy(help_files.help_path, help_directory);
+    help_files.file_slot = uint16_t(std::strlen(help_directory));
+    std::strcpy(help_files.home_name, main_menu_file);
+    std::strcpy(help_files.previous_name, main_menu_file);
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) host_pc.set_cell(r, c, background_character, background_attribute);
     host_pc.cursor_position = background_cursor;
@@ -46,7 +46,7 @@ inline void reset_state(const char* library, const char* help_directory) {
 inline bool only_the_window_changed() {
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) {
-            bool inside = window_open && r >= window_top && r <= window_bottom && c >= window_left && c <= window_right;
+            bool inside = window.open && r >= window.top && r <= window.bottom && c >= window.left && c <= window.right;
             if (!inside && (host_pc.char_at(r, c) != uint8_t(background_character) ||
                             host_pc.attr_at(r, c) != background_attribute))
                 return false;

@@ -143,9 +143,9 @@ screen_copy copy_screen() {
         s.rows[r] = host_pc.row_text(r);
         for (int c = 0; c < 80; ++c) s.attributes[r][c] = host_pc.attr_at(r, c);
     }
-    s.current = current_name;
-    s.previous = previous_name;
-    s.home = home_name;
+    s.current = menu_tables.current_name;
+    s.previous = help_files.previous_name;
+    s.home = help_files.home_name;
     return s;
 }
 
@@ -219,7 +219,7 @@ void run(const scenario& s) {
     }
     EXPECT_EQ(host_pc.cursor_position, background_cursor);
     EXPECT_EQ(host_pc.cursor_shape, 0x0607);
-    EXPECT_EQ(window_open, 0);
+    EXPECT_EQ(window.open, 0);
     EXPECT_EQ(host_pc.open_handles(), 0u);
     EXPECT_FALSE(host_pc.starved);
 }

@@ -22,12 +22,12 @@ struct key_case {
 void set_up_library() {
     host_pc.reset();
     host_pc.drive_root = FIXTURE_DIR "/library";
-    std::strcpy(help_path, "C:\\");
-    file_slot = 3;
-    std::strcpy(home_name, "sub.mnu");
-    std::strcpy(previous_name, "deep.mnu");
+    std::strcpy(help_files.help_path, "C:\\");
+    help_files.file_slot = 3;
+    std::strcpy(help_files.home_name, "sub.mnu");
+    std::strcpy(help_files.previous_name, "deep.mnu");
     // Home must load even when its menu is already shown.
-    std::strcpy(current_name, "sub.mnu");
+    std::strcpy(menu_tables.current_name, "sub.mnu");
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ TEST(CommandKeys, MapsKeysAndLoadsTheirMenus) {
         host_pc.type_key(c.key_word);
         EXPECT_EQ(get_command_key(c.mode), c.code) << std::hex << c.key_word << " mode " << c.mode;
         EXPECT_EQ(host_pc.dos_calls[0x3D], c.loads ? 1u : 0u) << std::hex << c.key_word;
-        if (c.loads) EXPECT_STREQ(current_name, c.loads) << std::hex << c.key_word;
+        if (c.loads) EXPECT_STREQ(menu_tables.current_name, c.loads) << std::hex << c.key_word;
         EXPECT_TRUE(host_pc.key_buffer.empty());
     }
 }

@@ -72,7 +72,7 @@ uint32_t pop_up_with_fault(const command& c, file_fault fault) {
 // a window and reaches the main menu with Left.
 void expect_foreground_and_a_working_pop_up() {
     EXPECT_TRUE(only_the_window_changed());
-    EXPECT_EQ(window_open, 0);
+    EXPECT_EQ(window.open, 0);
     EXPECT_EQ(host_pc.cursor_position, background_cursor);
     EXPECT_EQ(host_pc.cursor_shape, 0x0607);
     EXPECT_EQ(host_pc.open_handles(), 0u);
@@ -83,7 +83,7 @@ void expect_foreground_and_a_working_pop_up() {
         EXPECT_TRUE(only_the_window_changed());
         ++waits;
         if (waits == 1) {
-            EXPECT_EQ(window_open, 1);
+            EXPECT_EQ(window.open, 1);
             pc.type_key(key_word("Left"));
         } else if (waits == 2) {
             EXPECT_EQ(pc.row_text(5, 33, 43), " MAIN MENU ");

@@ -13,7 +13,7 @@
 
 #include "helpfiles/help_path.h"
 #include "platform/model/host_pc.h"
-#include "platform/model/open_failure_trap.h"
+#include "tools/common/open_failure_trap.h"
 #include "tests/unit/portable_state.h"
 
 class help_library_test : public ::testing::Test {
@@ -32,8 +32,8 @@ protected:
 
     // As start-up leaves it: the directory, one backslash, file_slot behind it.
     static void set_help_directory(const std::string& directory) {
-        std::strcpy(help_path, (directory + "\\").c_str());
-        file_slot = uint16_t(directory.size() + 1);
+        std::strcpy(help_files.help_path, (directory + "\\").c_str());
+        help_files.file_slot = uint16_t(directory.size() + 1);
     }
 
     void write_file(const std::string& name, const std::string& bytes) const {

@@ -106,16 +106,16 @@ TEST_F(LineReader, PendingBytesAndLogicalPosition) {
     uint16_t handle = dos_open_read("C:\\HELP\\t.txt");
     char buffer[100];
     EXPECT_STREQ(read_line(buffer, 98, handle), "ab\n");
-    EXPECT_EQ(unread_count, 3);
+    EXPECT_EQ(line_reader.unread_count, 3);
     EXPECT_EQ(logical_tell(handle), 4);
     EXPECT_STREQ(read_line(buffer, 98, handle), "cd\n");
-    EXPECT_EQ(unread_count, 0);
+    EXPECT_EQ(line_reader.unread_count, 0);
     EXPECT_EQ(read_line(buffer, 98, handle), nullptr);
     dos_close(handle);
     // A new open forgets what the last file left pending.
-    unread_count = 7;
+    line_reader.unread_count = 7;
     EXPECT_EQ(dos_open_read("C:\\HELP\\none.txt"), 0);
-    EXPECT_EQ(unread_count, 0);
+    EXPECT_EQ(line_reader.unread_count, 0);
     EXPECT_EQ(logical_tell(handle), -1);  // the handle is closed
 }
 
@@ -179,11 +179,11 @@ TEST_F(LineReader, OpenHelpFileByName) {
     write_file("intro.txt", "x");
     uint16_t handle = open_help_file("intro.txt");
     EXPECT_NE(handle, 0);
-    EXPECT_STREQ(help_path, "C:\\HELP\\intro.txt");
+    EXPECT_STREQ(help_files.help_path, "C:\\HELP\\intro.txt");
     dos_close(handle);
 
     EXPECT_TRUE(reports_open_failure([] { open_help_file("gone.txt"); }));
-    EXPECT_STREQ(help_path, "C:\\HELP\\gone.txt");
+    EXPECT_STREQ(help_files.help_path, "C:\\HELP\\gone.txt");
     EXPECT_EQ(host_pc.open_handles(), 0u);
 }
 
@@ -208,7 +208,7 @@ TEST_F(LineReader, LongNamesAreReportedNotOpened) {
         host_pc.dos_calls.fill(0);
         EXPECT_TRUE(reports_open_failure([&] { open_help_file(c.name); })) << c.name;
         EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
-        EXPECT_EQ(std::string(help_path), c.shown);
+        EXPECT_EQ(std::string(help_files.help_path), c.shown);
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(LineReader, OnlyExactDosNamesAreOpened) {
         EXPECT_FALSE(is_openable_name(name)) << name;
         EXPECT_TRUE(reports_open_failure([&] { open_help_file(name); })) << name;
         EXPECT_EQ(host_pc.dos_calls[0x3D], 0u) << name;
-        EXPECT_EQ(std::string(help_path), std::string("C:\\HELP\\") + name);
+        EXPECT_EQ(std::string(help_files.help_path), std::string("C:\\HELP\\") + name);
     }
     std::filesystem::create_directory(root / "HELP" / "sub");
     const char* opened[] = {"console", "icon.txt", "a.con", "conx", "co", "com", "com0", "com10", "comx.txt",

@@ -17,12 +17,12 @@ class MenuFile : public help_library_test {
 protected:
     five names() const {
         five n;
-        for (int i = 0; i < menu_item_count; ++i) n[i] = item_names[i];
+        for (int i = 0; i < menu_item_count; ++i) n[i] = menu_tables.item_names[i];
         return n;
     }
     five labels() const {
         five l;
-        for (int i = 0; i < menu_item_count; ++i) l[i] = display_lines[i];
+        for (int i = 0; i < menu_item_count; ++i) l[i] = menu_tables.display_lines[i];
         return l;
     }
 };
@@ -81,13 +81,13 @@ TEST_F(MenuFile, TitleItemsAndLabels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("t.mnu", c.bytes);
-        screen_valid = true;
+        menu_tables.screen_valid = true;
         load_menu("t.mnu");
-        EXPECT_EQ(std::string(menu_title), c.title);
+        EXPECT_EQ(std::string(menu_tables.menu_title), c.title);
         EXPECT_EQ(names(), c.names);
         EXPECT_EQ(labels(), c.labels);
-        EXPECT_STREQ(current_name, "t.mnu");
-        EXPECT_EQ(screen_valid, 0);
+        EXPECT_STREQ(menu_tables.current_name, "t.mnu");
+        EXPECT_EQ(menu_tables.screen_valid, 0);
         EXPECT_EQ(host_pc.open_handles(), 0u);
     }
 }
@@ -106,14 +106,14 @@ TEST_F(MenuFile, OneReadPerLineAndTheFileClosed) {
 TEST_F(MenuFile, OpenFailureChangesOnlyTheName) {
     write_file("mainhelp.mnu", ".title:Main\r\nintro.txt:Introduction\r\n");
     load_menu("mainhelp.mnu");
-    screen_valid = true;
+    menu_tables.screen_valid = true;
     EXPECT_TRUE(reports_open_failure([] { load_menu("missing.mnu"); }));
-    EXPECT_STREQ(current_name, "missing.mnu");
-    EXPECT_STREQ(help_path, "C:\\HELP\\missing.mnu");
-    EXPECT_STREQ(menu_title, "Main\n");
+    EXPECT_STREQ(menu_tables.current_name, "missing.mnu");
+    EXPECT_STREQ(help_files.help_path, "C:\\HELP\\missing.mnu");
+    EXPECT_STREQ(menu_tables.menu_title, "Main\n");
     EXPECT_EQ(names(), (five{"intro.txt"}));
     EXPECT_EQ(labels(), (five{"F1  - Introduction"}));
-    EXPECT_EQ(screen_valid, 1);
+    EXPECT_EQ(menu_tables.screen_valid, 1);
     EXPECT_EQ(host_pc.open_handles(), 0u);
 }
 
@@ -125,13 +125,13 @@ TEST_F(MenuFile, ItemWithTooLongNameFailsToOpen) {
     write_file("averyverylo>", "a:A\r\n");
     load_menu("mainhelp.mnu");
     host_pc.dos_calls.fill(0);
-    EXPECT_TRUE(reports_open_failure([] { load_menu(item_names[0]); }));
+    EXPECT_TRUE(reports_open_failure([] { load_menu(menu_tables.item_names[0]); }));
     EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
-    EXPECT_STREQ(help_path, "C:\\HELP\\averyverylo>");
+    EXPECT_STREQ(help_files.help_path, "C:\\HELP\\averyverylo>");
 
     EXPECT_TRUE(reports_open_failure([] { load_menu("averyverylongname.mnu"); }));
-    EXPECT_STREQ(current_name, "averyverylo>");
-    EXPECT_STREQ(help_path, "C:\\HELP\\averyverylo>");
+    EXPECT_STREQ(menu_tables.current_name, "averyverylo>");
+    EXPECT_STREQ(help_files.help_path, "C:\\HELP\\averyverylo>");
     EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
 }
 

@@ -9,7 +9,7 @@
 #include "browser/open_failure.h"
 #include "helpfiles/help_path.h"
 #include "platform/model/host_pc.h"
-#include "platform/model/open_failure_trap.h"
+#include "tools/common/open_failure_trap.h"
 #include "screen/screen.h"
 #include "screen/window.h"
 #include "tests/unit/portable_state.h"
@@ -28,7 +28,7 @@ protected:
     // Runs the report, dismissing the box with Esc from the first idle
     // interrupt; true when control arrived at the recovery point.
     bool report(const std::string& path) {
-        std::strcpy(help_path, path.c_str());
+        std::strcpy(help_files.help_path, path.c_str());
         shown.clear();
         host_pc.on_idle = [this](pc_model& pc) {
             capture();
@@ -63,7 +63,7 @@ TEST_F(OpenFailureTest, BoxAloneShowsThePathAndRestoresTheScreen) {
     EXPECT_EQ(path_attribute, 0x2F);
     for (int r : {7, 15}) EXPECT_EQ(shown[r], dots);
     EXPECT_EQ(shown[11].substr(0, 11), std::string(11, '.'));
-    EXPECT_EQ(window_open, 0);
+    EXPECT_EQ(window.open, 0);
     for (int r = 0; r < screen_rows; ++r) ASSERT_EQ(host_pc.row_text(r), dots);
 }
 
@@ -77,17 +77,17 @@ TEST_F(OpenFailureTest, TextsGoIntoAWindowAlreadyOpen) {
     EXPECT_EQ(shown[9].substr(17, 24), "ERROR - Can't open file:");
     EXPECT_EQ(shown[11].substr(10, 61),
               "\xBA" + std::string(8, ' ') + "\\mainhelp.mnu" + std::string(38, ' ') + "\xBA");
-    EXPECT_EQ(window_open, 0);
+    EXPECT_EQ(window.open, 0);
     for (int r = 0; r < screen_rows; ++r) ASSERT_EQ(host_pc.row_text(r), dots);
 }
 
 TEST_F(OpenFailureTest, KeyTypedAheadDismissesTheBoxAtOnce) {
     host_pc.type_key(0x3B00);
-    std::strcpy(help_path, "C:\\HELP\\intro.txt");
+    std::strcpy(help_files.help_path, "C:\\HELP\\intro.txt");
     EXPECT_TRUE(ends_in_open_failure(report_open_failure));
     EXPECT_EQ(host_pc.idle_interrupts, 0u);
     EXPECT_TRUE(host_pc.key_buffer.empty());
-    EXPECT_EQ(window_open, 0);
+    EXPECT_EQ(window.open, 0);
 }
 
 TEST_F(OpenFailureTest, PathIsShortenedOnlyWhenItWouldReachTheFrame) {
@@ -103,6 +103,6 @@ TEST_F(OpenFailureTest, PathIsShortenedOnlyWhenItWouldReachTheFrame) {
         std::string expected = c.shortened ? "..." + path.substr(path.size() - 47) : path;
         EXPECT_EQ(shown[11].substr(19, 50), expected) << c.length;
         EXPECT_EQ(shown[11].substr(69), "\xBA" + std::string(10, '.')) << c.length;
-        EXPECT_STREQ(help_path, path.c_str());  // the path itself is left whole
+        EXPECT_STREQ(help_files.help_path, path.c_str());  // the path itself is left whole
     }
 }

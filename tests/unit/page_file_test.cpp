@@ -34,8 +34,8 @@ protected:
     // without the LF that drawing drops.
     static page shown() {
         page p;
-        for (int i = 0; i < page_line_count && display_lines[i][0]; ++i) {
-            std::string line = display_lines[i];
+        for (int i = 0; i < page_line_count && menu_tables.display_lines[i][0]; ++i) {
+            std::string line = menu_tables.display_lines[i];
             if (!line.empty() && line.back() == '\n') line.pop_back();
             p.push_back(line);
         }
@@ -96,7 +96,7 @@ TEST_F(PageFile, PagingBackAndTheMarks) {
         int16_t page;
         bool next, previous;
     };
-    auto marks = [] { return mark{page_number, has_next_page(), has_previous_page()}; };
+    auto marks = [] { return mark{paging.page_number, has_next_page(), has_previous_page()}; };
     auto same = [](mark a, mark b) { return a.page == b.page && a.next == b.next && a.previous == b.previous; };
     EXPECT_TRUE(same(marks(), {1, true, false}));
     next_page("t.txt");
@@ -106,26 +106,26 @@ TEST_F(PageFile, PagingBackAndTheMarks) {
     EXPECT_EQ(shown(), lines_numbered(21, 25));
 
     // PgDn on the last page and PgUp on the first touch nothing.
-    screen_valid = true;
+    menu_tables.screen_valid = true;
     host_pc.dos_calls.fill(0);
     next_page("t.txt");
     EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
-    EXPECT_EQ(screen_valid, 1);
+    EXPECT_EQ(menu_tables.screen_valid, 1);
 
     previous_page("t.txt");
     EXPECT_TRUE(same(marks(), {2, true, true}));
     EXPECT_EQ(shown(), lines_numbered(11, 20));
-    EXPECT_EQ(screen_valid, 0);
+    EXPECT_EQ(menu_tables.screen_valid, 0);
     previous_page("t.txt");
     EXPECT_TRUE(same(marks(), {1, true, false}));
     EXPECT_EQ(shown(), lines_numbered(1, 10));
 
-    screen_valid = true;
+    menu_tables.screen_valid = true;
     host_pc.dos_calls.fill(0);
     previous_page("t.txt");
     EXPECT_EQ(host_pc.dos_calls[0x3D], 0u);
-    EXPECT_EQ(screen_valid, 1);
-    EXPECT_EQ(page_number, 1);
+    EXPECT_EQ(menu_tables.screen_valid, 1);
+    EXPECT_EQ(paging.page_number, 1);
 }
 
 // Paging back does not see ".end": the page shows it and reads on.
@@ -164,8 +164,8 @@ TEST_F(PageFile, PagesBeyondSixtyFourKilobytes) {
     write_file("big.txt", bytes);
 
     EXPECT_EQ(paged_forward("big.txt"), (pages{{"one"}, {"two"}, {"three"}, {"four"}}));
-    EXPECT_EQ(page_starts[2], page_3);
-    EXPECT_EQ(page_starts[3], page_4);
+    EXPECT_EQ(paging.page_starts[2], page_3);
+    EXPECT_EQ(paging.page_starts[3], page_4);
     EXPECT_GT(page_3, 32767);
     EXPECT_GT(page_4, 65535);
     previous_page("big.txt");
@@ -216,19 +216,19 @@ TEST_F(PageFile, OpenFailureLeavesThePaging) {
     start_page_file("t.txt");
     next_page("t.txt");
     remove_file("t.txt");
-    const std::vector<int32_t> starts(page_starts, page_starts + page_start_count);
+    const std::vector<int32_t> starts(paging.page_starts, paging.page_starts + page_start_count);
     page before = shown();
 
     EXPECT_TRUE(reports_open_failure([] { next_page("t.txt"); }));
     EXPECT_TRUE(reports_open_failure([] { previous_page("t.txt"); }));
-    EXPECT_STREQ(help_path, "C:\\HELP\\t.txt");
-    EXPECT_EQ(page_number, 2);
-    EXPECT_EQ(std::vector<int32_t>(page_starts, page_starts + page_start_count), starts);
+    EXPECT_STREQ(help_files.help_path, "C:\\HELP\\t.txt");
+    EXPECT_EQ(paging.page_number, 2);
+    EXPECT_EQ(std::vector<int32_t>(paging.page_starts, paging.page_starts + page_start_count), starts);
     EXPECT_EQ(shown(), before);
 
     EXPECT_TRUE(reports_open_failure([] { start_page_file("t.txt"); }));
-    EXPECT_EQ(page_number, 0);
-    EXPECT_EQ(std::vector<int32_t>(page_starts, page_starts + page_start_count), std::vector<int32_t>(8, 0));
+    EXPECT_EQ(paging.page_number, 0);
+    EXPECT_EQ(std::vector<int32_t>(paging.page_starts, paging.page_starts + page_start_count), std::vector<int32_t>(8, 0));
     EXPECT_EQ(host_pc.open_handles(), 0u);
 }
 

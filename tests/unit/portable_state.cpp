@@ -15,24 +15,24 @@
 namespace {
 
 // The objects are constant-initialised, so these copies see the load state.
-const help_path_fields load_help_files = help_files;
-const screen_state_fields load_screen_state = screen_state;
-const window_state_fields load_window_state = window_state;
-const reader_state_fields load_reader_state = reader_state;
+const help_files_fields load_help_files = help_files;
+const screen_fields load_screen = screen;
+const window_fields load_window = window;
+const line_reader_fields load_line_reader = line_reader;
 const menu_tables_fields load_menu_tables = menu_tables;
-const paging_state_fields load_paging_state = paging_state;
-const browser_state_fields load_browser_state = browser_state;
+const paging_fields load_paging = paging;
+const browser_fields load_browser = browser;
 const resident_block_fields load_resident_block = resident_block;
 
 }  // namespace
 
 void reset_portable_state() {
     help_files = load_help_files;
-    screen_state = load_screen_state;
-    window_state = load_window_state;
-    reader_state = load_reader_state;
+    screen = load_screen;
+    window = load_window;
+    line_reader = load_line_reader;
     menu_tables = load_menu_tables;
-    paging_state = load_paging_state;
-    browser_state = load_browser_state;
+    paging = load_paging;
+    browser = load_browser;
     resident_block = load_resident_block;
 }

@@ -55,11 +55,11 @@ void show(const text_screen& screen) {
 }  // namespace
 
 TEST_F(ScreenTest, TheVideoModeChoosesTheTextBuffer) {
-    for (auto screen : text_screens) {
-        show(screen);
+    for (auto shown : text_screens) {
+        show(shown);
         select_video_segment();
-        EXPECT_EQ(video_segment, screen.segment) << screen.what;
-        EXPECT_EQ(host_pc.text_segment(), screen.segment) << screen.what;
+        EXPECT_EQ(screen.video_segment, shown.segment) << shown.what;
+        EXPECT_EQ(host_pc.text_segment(), shown.segment) << shown.what;
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(ScreenTest, WindowFrameBannerAndAttribute) {
     for (auto w : system_windows) {
         SetUp();
         open_window(w.top, w.left, w.bottom, w.right);
-        ASSERT_EQ(window_open, 1);
+        ASSERT_EQ(window.open, 1);
         EXPECT_EQ(host_pc.char_at(w.top, w.left), 0xC9);
         EXPECT_EQ(host_pc.char_at(w.top, w.right), 0xBB);
         EXPECT_EQ(host_pc.char_at(w.bottom, w.left), 0xC8);
@@ -191,12 +191,12 @@ TEST_F(ScreenTest, CloseRestoresEveryCellAndTheCursor) {
         EXPECT_EQ(host_pc.row_text(14, 8, 57), product_banner);  // the BIOS's frame and the text on one screen
         put_text(5, 5, "inside");
         open_window(8, 11, 14, 69);  // ignored: the first window stays
-        EXPECT_EQ(window_top, 1);
+        EXPECT_EQ(window.top, 1);
         close_window();
         for (size_t i = 0; i < before.size(); ++i)
             ASSERT_EQ(host_pc.read8(host_pc.cell_address(0, 0) + uint32_t(i)), before[i]) << i;
         EXPECT_EQ(host_pc.cursor_position, cursor);
-        EXPECT_EQ(window_open, 0);
+        EXPECT_EQ(window.open, 0);
     }
     uint32_t writes = host_pc.screen_writes;
     host_pc.cursor_position = 0x0101;
@@ -209,7 +209,7 @@ TEST_F(ScreenTest, WindowsTooLargeForTheSaveAreaAreRefused) {
     uint32_t writes = host_pc.screen_writes;
     open_window(0, 0, 24, 79);
     open_window(1, 1, 14, 78);  // 14 x 78 cells: one column more than the largest window
-    EXPECT_EQ(window_open, 0);
+    EXPECT_EQ(window.open, 0);
     EXPECT_EQ(host_pc.screen_writes, writes);
 }
 
@@ -224,7 +224,7 @@ TEST_F(ScreenTest, CursorIsHiddenForThePopUpAndGivenBack) {
     EXPECT_EQ(host_pc.cursor_position, 0x1703);
     for (auto w : system_windows) {
         open_window(w.top, w.left, w.bottom, w.right);
-        EXPECT_EQ(window_cursor, 0x1703);  // every window saves the program's position
+        EXPECT_EQ(window.cursor, 0x1703);  // every window saves the program's position
         close_window();
         EXPECT_EQ(host_pc.cursor_position, 0x1703);
     }

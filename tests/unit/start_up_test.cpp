@@ -55,10 +55,10 @@ TEST(StartUp, HelpPathGetsOneBackslash) {
     } cases[] = {{"C:\\HELP", "C:\\HELP\\"}, {"C:\\HELP\\", "C:\\HELP\\\\"}, {"", "\\"}};
     for (auto c : cases) {
         EXPECT_EQ(run({"TOPICPOP", c.argument}), 0);
-        EXPECT_STREQ(help_path, c.path);
-        EXPECT_EQ(file_slot, std::strlen(c.path));
-        EXPECT_STREQ(home_name, "mainhelp.mnu");
-        EXPECT_STREQ(previous_name, "mainhelp.mnu");
+        EXPECT_STREQ(help_files.help_path, c.path);
+        EXPECT_EQ(help_files.file_slot, std::strlen(c.path));
+        EXPECT_STREQ(help_files.home_name, "mainhelp.mnu");
+        EXPECT_STREQ(help_files.previous_name, "mainhelp.mnu");
         EXPECT_TRUE(host_pc.kept_resident);
         EXPECT_EQ(screen_text(), sign_on);
     }

@@ -21,7 +21,7 @@ bool without_open_failure(Operation operation) {
 
 std::vector<std::string> shown_lines() {
     std::vector<std::string> lines;
-    for (const auto& entry : display_lines) {
+    for (const auto& entry : menu_tables.display_lines) {
         if (!entry[0]) break;
         std::string line = entry;
         if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -41,7 +41,7 @@ page_reading read_pages(const std::string& dos_name) {
     }
     for (;;) {
         reading.pages.push_back(shown_lines());
-        if (page_starts[page_number] > 0) reading.next_starts.push_back(page_starts[page_number]);
+        if (paging.page_starts[paging.page_number] > 0) reading.next_starts.push_back(paging.page_starts[paging.page_number]);
         if (!has_next_page()) break;
         if (!without_open_failure([&] { next_page(name); })) {
             reading.opened = false;

@@ -122,7 +122,7 @@ private:
     // model's own path rules (names match whatever their case).
     fs::path resolve(const std::string& name, bool& is_folder) {
         bool directory_missing = false;
-        fs::path found = host_pc.resolve(std::string(help_path, file_slot) + name, directory_missing);
+        fs::path found = host_pc.resolve(std::string(help_files.help_path, help_files.file_slot) + name, directory_missing);
         is_folder = !found.empty() && host_file_kind_of(found) == host_file_kind::folder;
         return found;
     }
@@ -200,11 +200,11 @@ private:
         if (!start_check(name, host, menu_line_limit, shown, scan)) return;
         if (!without_open_failure([&] { load_menu(name.c_str()); })) return;
         const auto& lines = scan.lines;
-        int title_lines = menu_title[0] ? 1 : 0;
+        int title_lines = menu_tables.menu_title[0] ? 1 : 0;
         bool is_main = is_main_menu(name.c_str());
 
         if (title_lines) {
-            std::string title = menu_title;
+            std::string title = menu_tables.menu_title;
             if (!title.empty() && title.back() == '\n') title.pop_back();
             if (int(title.size()) > menu_title_room)
                 out.add(shown, lines[0].number, severity::warning,
@@ -245,7 +245,7 @@ private:
                 out.add(shown, line.number, severity::warning,
                         "topic text is " + std::to_string(description.size()) + " columns: TOPICPOP shows the first " +
                             std::to_string(description_width) + ", " +
-                            in_quotes(display_lines[item] + label_prefix_length),
+                            in_quotes(menu_tables.display_lines[item] + label_prefix_length),
                         "shorten it to " + std::to_string(description_width));
             if (file.empty()) {
                 out.add(shown, line.number, severity::warning,
@@ -348,13 +348,13 @@ private:
         std::vector<page_read> pages;
         auto take_page = [&](int32_t start) {
             page_read page{start, {}};
-            for (const auto& entry : display_lines) page.entries.emplace_back(entry);
+            for (const auto& entry : menu_tables.display_lines) page.entries.emplace_back(entry);
             pages.push_back(page);
         };
         if (!without_open_failure([&] { start_page_file(name.c_str()); })) return;
         take_page(0);
         while (has_next_page()) {
-            int32_t start = page_starts[page_number];
+            int32_t start = paging.page_starts[paging.page_number];
             if (!without_open_failure([&] { next_page(name.c_str()); })) return;
             take_page(start);
         }
@@ -367,7 +367,7 @@ private:
         bool mid_line_nul_reported = false;
         for (size_t p = 0; p < pages.size(); ++p) {
             int number = int(p + 1);
-            int32_t bound = page_starts[p + 1] > 0 ? page_starts[p + 1] : int32_t(scan.bytes.size());
+            int32_t bound = paging.page_starts[p + 1] > 0 ? paging.page_starts[p + 1] : int32_t(scan.bytes.size());
             std::vector<const reader_line*> content = page_lines(scan, pages[p], bound);
             if (content.empty()) {
                 report_empty_page(scan, pages[p].start, number, shown);
@@ -417,7 +417,7 @@ private:
         if (first_text >= last_text || std::none_of(first_text, last_text, is_break_line)) return;
         bool spilling = false;
         for (size_t p = 0; p + 1 < pages.size(); ++p) {
-            const reader_line* next = scan.read_at(page_starts[p + 1]);
+            const reader_line* next = scan.read_at(paging.page_starts[p + 1]);
             bool spills = pages[p].shown_lines() == page_line_count && next && !is_break_line(*next);
             if (spills && !spilling)
                 out.add(shown, next->number, severity::warning,
@@ -432,9 +432,9 @@ private:
     // Page 5 read, and text behind it that TOPICPOP would show were there a
     // sixth: the first such line. Page breaks and blank lines lose nothing.
     void report_past_last_page(const file_scan& scan, const std::string& shown) {
-        if (page_number != last_page || !line_follows_page()) return;
+        if (paging.page_number != last_page || !line_follows_page()) return;
         for (const reader_line& line : scan.lines)
-            if (line.start >= page_starts[last_page] && !is_break_line(line) && !is_blank(visible(line.text))) {
+            if (line.start >= paging.page_starts[last_page] && !is_break_line(line) && !is_blank(visible(line.text))) {
                 out.add(shown, line.number, severity::warning,
                         "text from here on lies past page " + std::to_string(last_page) +
                             ": TOPICPOP shows five pages and never this",

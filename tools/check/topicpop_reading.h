@@ -2,7 +2,7 @@
 // point that the program's open-failure report jumps back to.
 #pragma once
 
-#include "platform/model/open_failure_trap.h"
+#include "tools/common/open_failure_trap.h"
 #include "platform/model/host_pc.h"
 
 // Runs a reading operation of TOPICPOP's; false when it ended in the
