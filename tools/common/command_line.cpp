@@ -22,12 +22,12 @@ command_line parse_command_line(int argc, const char* const argv[], std::span<co
         if (!options_ended && arg == "--") {
             options_ended = true;
         } else if (!options_ended && arg.starts_with('-')) {
-            const option_spec* spec = nullptr;
+            const option_spec* option = nullptr;
             for (const option_spec& s : known)
-                if (s.name == arg) spec = &s;
-            if (!spec)
+                if (s.name == arg) option = &s;
+            if (!option)
                 line.error = "unknown option " + std::string(arg);
-            else if (!spec->takes_value)
+            else if (!option->takes_value)
                 line.options.emplace_back(arg, "");
             else if (i + 1 < argc)
                 line.options.emplace_back(arg, argv[++i]);
