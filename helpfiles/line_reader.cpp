@@ -16,7 +16,6 @@ constexpr char carriage_return = 0x0D;
 constexpr char end_of_file_mark = 0x1A;  // what DOS editors put behind the last line end
 constexpr uint16_t tab_stop = 8;
 
-
 bool is_tab(char c) { return (uint8_t(c) & 0x7F) == '\t'; }
 
 // What DOS will not take in a name besides control characters and the

@@ -163,7 +163,6 @@ TEST(TerminalPreviewer, ShowsTheModelScreenAndRestoresTheTerminal) {
     }
 }
 
-
 // Keys pressed while it says so are not kept for later; the message breaks
 // between words at any width.
 TEST(TerminalPreviewer, SaysWhenTheTerminalIsTooSmallAndIgnoresKeysMeanwhile) {

@@ -136,7 +136,6 @@ bool delimiter_row(const source_line& line, std::vector<column_align>& align) {
     return true;
 }
 
-
 // The pieces of a paragraph: its lines joined by blanks, parted where a
 // line ends in a backslash or two blanks.
 std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>& lines, const std::vector<size_t>& starts) {
