@@ -232,7 +232,7 @@ class Scrolled:
 
 @dataclass
 class GraphicsKept:
-    """Still in graphics mode 4, with GRAPHIC.COM's pattern in the first 4000 bytes at B800h."""
+    """Still in graphics mode 4, with SCREENS.COM's pattern in the first 4000 bytes at B800h."""
 
     def check(self, shots: dict[str, Screen], actual: Screen):
         if actual.video_mode != 4:
@@ -430,11 +430,11 @@ SCENARIOS = [
         key("Escape"),
         snap("after", Same("before")),
     ]),
-    Scenario("graphics_mode", setup=["GRAPHIC"], steps=[
+    Scenario("graphics_mode", setup=["SCREENS G"], steps=[
         key(HOT_KEY),
         snap("graphics", GraphicsKept()),
         typed("q"),
-        snap("text", Rows(["GRAPHIC: screen kept", "C:\\>"], cursor=(1, 4))),
+        snap("text", Rows(["SCREENS: screen kept", "C:\\>"], cursor=(1, 4))),
         key(HOT_KEY),
         snap("menu", Menu("main", below="text")),
         key("Escape"),
@@ -483,7 +483,7 @@ SCENARIOS = [
 def prepare_drive(drive: Path, scenario: Scenario, com: Path, programs: Path):
     drive.mkdir()
     shutil.copy(com, drive / "TOPICPOP.COM")
-    for program in ("SNAP", "REGCHECK", "GRAPHIC", "SCREENS"):
+    for program in ("SNAP", "REGCHECK", "SCREENS"):
         shutil.copy(programs / f"{program}.COM", drive)
     shutil.copytree(LIBRARY, drive / "HELP")
     (drive / "HELP" / "big.txt").write_bytes(BIG_FILE)
@@ -567,7 +567,7 @@ def main() -> int:
     parser.add_argument("scenario", nargs="?")
     parser.add_argument("--list", action="store_true", help="print the scenarios' names")
     parser.add_argument("--com", type=Path, help="TOPICPOP.COM")
-    parser.add_argument("--programs", type=Path, help="the folder of SNAP.COM, REGCHECK.COM, GRAPHIC.COM and SCREENS.COM")
+    parser.add_argument("--programs", type=Path, help="the folder of SNAP.COM, REGCHECK.COM and SCREENS.COM")
     parser.add_argument("--keep", type=Path, default=Path("dosbox-failures"),
                         help="where a failed scenario leaves its log, snapshots and picture")
     args = parser.parse_args()

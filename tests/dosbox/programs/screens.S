@@ -2,7 +2,9 @@
 #
 # "SCREENS P": mode 3, display page 1 shown. "SCREENS M": mode 7 set through
 # the BIOS (on a colour VGA the equipment list may still say colour).
-# "SCREENS L": mode 3 with the 8x8 font, 50 rows. Word k of the page shown,
+# "SCREENS L": mode 3 with the 8x8 font, 50 rows. "SCREENS G": graphics
+# mode 4, whose buffer at B800h is where a pop-up that ignored the mode would
+# write its window. Word k of the page shown,
 # at its start in the text buffer (40:4Eh), over all its rows, holds
 # 2k XOR 5AA5h; its cursor stands at row 12, column 40. Writes READY.TXT
 # once the screen stands. Exit status 0 when pattern and cursor survived,
@@ -32,6 +34,8 @@ _start:
         je      mode_7
         cmp     $'L', %al
         je      fifty_rows
+        cmp     $'G', %al
+        je      graphics
         mov     $usage_text, %dx
         mov     $0x09, %ah
         int     $dos
@@ -42,6 +46,10 @@ page_1: mov     $0x0501, %ax
         int     $0x10
         jmp     fill
 mode_7: mov     $0x0007, %ax
+        int     $0x10
+        jmp     fill
+graphics:
+        mov     $0x0004, %ax
         int     $0x10
         jmp     fill
 fifty_rows:
@@ -135,6 +143,6 @@ kept_text:
 changed_text:
         .ascii  "SCREENS: screen changed\r\n$"
 usage_text:
-        .ascii  "SCREENS P|M|L\r\n$"
+        .ascii  "SCREENS P|M|L|G\r\n$"
 ready_name:
         .asciz  "READY.TXT"
