@@ -132,8 +132,12 @@ timer_hook:
         mov     $end_of_interrupt, %al
         out     %al, $pic_command
         pop     %ax
+        .globl  timer_hook_end
+timer_hook_end:
 # With the interrupt's return frame alone on the stack; the idle hook's way
-# in too. size: -9 bytes against a copy in the idle hook
+# in too, and where the timer hook runs on into (the linker script holds it
+# there). size: -9 bytes against a copy in the idle hook
+        .globl  take_request
 take_request:
         # The request is 1 here: may_not_pop_up_here found it raised, with
         # interrupts disabled since, and it is raised only to 1.
@@ -174,7 +178,12 @@ video_hook:
         call_previous RB(OLD_VIDEO_VECTOR)
         pushf
         decb    %cs:RB(VIDEO_BUSY)
-return_with_handler_flags:              # the disk hook's end too
+        .globl  video_hook_end
+video_hook_end:
+# The disk hook's end too, and where the video hook runs on into (the
+# linker script holds it there).
+        .globl  return_with_handler_flags
+return_with_handler_flags:
         call    hand_back_flags
         iret
 
