@@ -39,7 +39,7 @@ struct stream {
     const char* name;
     uint8_t dos_version;
     unsigned seed;
-    bool scrambled = false;  // every BIOS and DOS call of TOPICPOP's changes the upper halves
+    bool scrambled = false;  // every BIOS and DOS call of TOPICPOP's changes what it may
 };
 void PrintTo(const stream& s, std::ostream* out) { *out << s.name; }
 
@@ -58,7 +58,9 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
     auto chance = [&](unsigned in) { return random() % in == 0; };
     resident_pc t(resident_pc::no_installation);
     t.m.pc.dos_major_version = GetParam().dos_version;
-    if (GetParam().scrambled) t.m.scramble_upper_halves(t.m.next_program_segment(), GetParam().seed);
+    if (GetParam().scrambled)
+        t.m.scramble_services(t.m.next_program_segment(), GetParam().seed, uint16_t(t.symbols["keyboard_service"]),
+                              uint16_t(t.symbols["service_call_end"]));
     t.install();
     ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
     std::vector<std::string> files;
