@@ -3,8 +3,9 @@
 // calls from a fixed seed: after each one the foreground finds everything as it was. Five
 // streams, on DOS 5, 3 and 2, run side by side; each prints the deepest use
 // of the resident stack it saw. In the fifth, on DOS 5, the BIOS and DOS
-// change the upper half of every register on each return to TOPICPOP (the
-// foreground's calls, which its steady loop makes, keep theirs). TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
+// change the upper half of every register on each return to TOPICPOP, and
+// what else each service may (the foreground's calls, which its steady loop
+// makes, keep theirs). TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
 // stream (250 unless set).
 #include <gtest/gtest.h>
 
