@@ -43,12 +43,9 @@ constexpr char home_menu_label[] = " HOME MENU ";
 constexpr char page_down_mark[] = "-PgDn-";
 constexpr char page_up_mark[] = "-PgUp-";
 
-// Labels read "F1  - description"; the page title starts at the blank before
-// the description.
-constexpr uint16_t label_description_offset = 5;
-
-// The command keys' modes are the values of viewing_page.
-static_assert(menu_mode == 0 && page_mode == 1);
+// Labels read "F1  - description"; the page title starts at the prefix's
+// last character, the blank before the description.
+constexpr uint16_t label_description_offset = label_prefix_length - 1;
 
 // "[", the label from its sixth character on, " ]", cut to fit page_title.
 // The label of an item always has its six-character prefix, and its tabs
@@ -76,7 +73,7 @@ void build_page_title(const char* label) {
 
 void reset_to_main_menu() {
     browser.main_menu_due = 1;
-    browser.viewing_page = 0;
+    browser.mode = menu_mode;
     // load_menu names it current_name before it opens it.
     load_menu(main_menu_file);
     browser.main_menu_due = 0;
@@ -89,12 +86,12 @@ void choose_item(uint16_t item) {
     bool at_main_menu = compare_main_menu() == 0;
     keep_current_name(help_files.previous_name);
     strcpy(menu_tables.current_name, menu_tables.item_names[item]);
-    build_page_title(menu_tables.display_lines[item]);
+    build_page_title(menu_tables.label_or_page_lines[item]);
     if (is_menu_file_name(menu_tables.current_name)) {
         if (at_main_menu) load_menu(menu_tables.current_name);
     } else {
         close_window();
-        browser.viewing_page = 1;
+        browser.mode = page_mode;
         start_page_file(menu_tables.current_name);
     }
 }
@@ -117,7 +114,7 @@ void act_on_page_key(uint16_t code) {
         // Every other command of the page mode has loaded its menu
         // (menu_of_command), which cleared screen_valid: the menu screen
         // follows.
-        browser.viewing_page = 0;
+        browser.mode = menu_mode;
         close_window();
         break;
     }
@@ -131,7 +128,7 @@ void leave() {
 void draw_menu() {
     clear_region(menu_clear_top, menu_left + 1, menu_clear_bottom, menu_right - 1);
     draw_hline(menu_top, menu_border_first, menu_border_last);
-    const char* label = menu_tables.display_lines[0];
+    const char* label = menu_tables.label_or_page_lines[0];
     for (int row = menu_item_row; row < menu_item_row + menu_item_count; ++row, label += display_line_size) {
         // The "F" of each label in normal white; the row below the last item
         // gets it too. The cell is the blank that the clearing has just left.
@@ -155,8 +152,8 @@ void draw_page() {
     if (has_next_page()) put_text(page_down_row, page_mark_column, page_down_mark);
     if (has_previous_page()) put_text(page_up_row, page_mark_column, page_up_mark);
     put_text(page_title_row, page_title_column, browser.page_title);
-    for (int i = 0; i < page_line_count && menu_tables.display_lines[i][0]; ++i)
-        put_text(page_text_row + i, page_text_column, menu_tables.display_lines[i]);
+    for (int i = 0; i < page_line_count && menu_tables.label_or_page_lines[i][0]; ++i)
+        put_text(page_text_row + i, page_text_column, menu_tables.label_or_page_lines[i]);
 }
 
 // A function of its own: in browse_help, which holds the recovery point,
@@ -168,7 +165,7 @@ void draw_page() {
     // The mode is looked at afresh before every pass, and held through it:
     // the loads of the command keys leave it alone.
     for (;;) {
-        uint16_t mode = browser.viewing_page;
+        uint16_t mode = browser.mode;
         // Whatever closes the window clears screen_valid too, so the window
         // is opened where its screen is drawn; one already open stays.
         if (!menu_tables.screen_valid) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "browser/command_keys.h"
+
 constexpr uint16_t page_title_size = 55;  // 54 characters and a NUL
 // Columns of the menu title between its place and the menu window's frame.
 constexpr int menu_title_room = 55;
@@ -11,9 +13,9 @@ constexpr int menu_title_room = 55;
 // The browser's own state between pop-ups.
 struct browser_fields {
     char page_title[page_title_size] = {};
-    // 0 or 1, the command keys' mode. A word: bool measured 2 bytes larger
-    // (g++ 12, -Oz -flto).
-    uint16_t viewing_page = 0;
+    // The screen shown, as the command keys take it: menu_mode or
+    // page_mode. A word: bool measured 2 bytes larger (g++ 12, -Oz -flto).
+    uint16_t mode = menu_mode;
     // 1 until the first pop-up has loaded the main menu, and from the start
     // of every reset to the main menu until mainhelp.mnu has loaded: a
     // failure that comes back then was mainhelp.mnu itself, another reset

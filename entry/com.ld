@@ -73,7 +73,9 @@ SECTIONS
 /* Start-up runs on the stack below __stack_top, DOS's own stack is at the top. */
 ASSERT(__program_end <= 0xFF00, "the program does not fit its segment")
 ASSERT(SIZEOF(.constructors) == 0, "static data must not need constructors: nothing runs them")
-/* The pop-up's routines that end by running on into the next one. */
+/* The hooks and the pop-up's routines that end by running on into the next one. */
+ASSERT(timer_hook_end == take_request, "timer_hook must run on into take_request")
+ASSERT(video_hook_end == return_with_handler_flags, "video_hook must run on into return_with_handler_flags")
 ASSERT(enter_dos_context_end == install_stand_in, "enter_dos_context must run on into install_stand_in")
 ASSERT(leave_dos_context_end == call_dos_with_saved_address,
        "leave_dos_context must run on into call_dos_with_saved_address")

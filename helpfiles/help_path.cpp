@@ -8,11 +8,6 @@ help_files_fields help_files;
 
 bool is_main_menu(const char* name) { return strcmp(name, main_menu_file) == 0; }
 
-// The extension as the main menu's name ends with it. size: -4 bytes
-// against a string of its own (g++ 12, -Oz -flto)
-constexpr const char* menu_extension = main_menu_file + 9;
-static_assert(menu_extension[-1] == '.' && menu_extension[3] == '\0');
-
 bool is_menu_file_name(const char* name) {
     while (*name)
         if (*name++ == '.') return strcmp(name, menu_extension) == 0;

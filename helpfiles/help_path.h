@@ -21,6 +21,10 @@ struct help_files_fields {
 extern help_files_fields help_files;
 
 inline constexpr char main_menu_file[] = "mainhelp.mnu";  // one copy, not one a file
+// The extension of a menu file, as the main menu's name ends with it.
+// size: -4 bytes against a string of its own (g++ 12, -Oz -flto)
+inline constexpr const char* menu_extension = main_menu_file + 9;
+static_assert(menu_extension[-1] == '.' && menu_extension[3] == '\0');
 // An argument longer than this leaves no room for a file name in help_path.
 constexpr uint16_t longest_help_directory = help_path_size - 1 - (file_name_size - 1) - 1;
 static_assert(longest_help_directory == 72);

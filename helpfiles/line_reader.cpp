@@ -49,6 +49,16 @@ static_assert(!is_name_character(cut_name_mark), "a cut name must be refused");
 // against a '|' after each (g++ 12, -Oz -flto)
 constexpr char device_names[] = "con\0aux\0prn\0nul\0com#\0lpt#\0clock$\0";
 
+constexpr uint16_t stem_room = 8, extension_room = 3;
+
+// Whether c, the character that ended a part's stem or extension, is the
+// one dot behind the stem: one sum, since the only other character that
+// makes it, with the extension's room, is a name character, which never
+// ends one. size: -7 bytes against two tests (g++ 12, -Oz -flto)
+constexpr bool is_dot_after_stem(char c, uint16_t room) { return c + room == '.' + stem_room; }
+static_assert(is_name_character(char('.' + stem_room - extension_room)));
+static_assert(is_dot_after_stem('.', stem_room) && !is_dot_after_stem('.', extension_room));
+
 }  // namespace
 
 bool is_openable_name(const char* name) {
@@ -72,7 +82,7 @@ bool is_openable_name(const char* name) {
         // One to eight characters, then after the one dot one to three:
         // DOS drops blanks and cuts what is longer, which would open some
         // other file's name.
-        uint16_t room = 8;
+        uint16_t room = stem_room;
         for (;;) {
             uint16_t used = 0;
             char c;
@@ -81,11 +91,8 @@ bool is_openable_name(const char* name) {
             if (!used) return false;
             if (c == '\\') break;
             if (!c) return true;
-            // The one dot, after the stem: c is no name character here, so
-            // only '.' with the stem's room makes the sum ('3' would with 3).
-            // size: -7 bytes against two tests (g++ 12, -Oz -flto)
-            if (c + room != '.' + 8) return false;
-            room = 3;
+            if (!is_dot_after_stem(c, room)) return false;
+            room = extension_room;
         }
     }
 }

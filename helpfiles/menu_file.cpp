@@ -25,7 +25,7 @@ static_assert(label_prefix_length + description_width < display_line_size);
 // without a colon keeps its position with the label prefix alone and no
 // name, so its key does nothing.
 void take_item(uint16_t position, char* line) {
-    char* label = menu_tables.display_lines[position];
+    char* label = menu_tables.label_or_page_lines[position];
     strcpy(label, label_prefix);
     label[1] = char('1' + position);
     char* colon = line;
@@ -44,8 +44,8 @@ void take_item(uint16_t position, char* line) {
     // The title, the names and the labels lie together from the start of
     // the tables, cleared in one run; a position no line reaches stays so.
     static_assert(offsetof(menu_tables_fields, menu_title) == 0);
-    static_assert(offsetof(menu_tables_fields, item_names) < offsetof(menu_tables_fields, display_lines));
-    memset(static_cast<void*>(&menu_tables), 0, offsetof(menu_tables_fields, display_lines[menu_item_count]));
+    static_assert(offsetof(menu_tables_fields, item_names) < offsetof(menu_tables_fields, label_or_page_lines));
+    memset(static_cast<void*>(&menu_tables), 0, offsetof(menu_tables_fields, label_or_page_lines[menu_item_count]));
 
     // read_line's two bytes behind the line, and two more that the frame
     // holds anyway: with the buffer a multiple of four bytes long, g++ puts

@@ -14,7 +14,7 @@ constexpr uint16_t menu_line_limit = 68;
 // A first line that begins with title_tag holds the menu's title.
 inline constexpr char title_tag[] = ".title:";
 // Columns of an item's description, tabs expanded, and the label's prefix
-// in front of it ("F1  - ").
+// in front of it ("F1  - "), whose last character is a blank.
 constexpr uint16_t description_width = 50;
 constexpr uint16_t label_prefix_length = 6;
 
@@ -22,7 +22,9 @@ constexpr uint16_t label_prefix_length = 6;
 struct menu_tables_fields {
     char menu_title[menu_title_size] = {};
     file_name item_names[menu_item_count] = {};
-    char display_lines[display_line_count][display_line_size] = {};
+    // One buffer for whichever screen is shown: a menu's item labels, or
+    // the text of a page.
+    char label_or_page_lines[display_line_count][display_line_size] = {};
     file_name current_name = {};
     // False when the tables changed and the window must be drawn again.
     bool screen_valid = false;

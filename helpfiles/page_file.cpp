@@ -18,7 +18,7 @@ static_assert(page_line_width < display_line_size);
 static_assert(last_page + 2 == page_start_count - 1);
 
 // Turns one page forward (step 1) or back (step -1) in the file just
-// opened: reads the page into display_lines and closes the file. Forward
+// opened: reads the page into label_or_page_lines and closes the file. Forward
 // honours ".end" and looks one line ahead for the start of the page behind
 // it; back shows ".end" as text, so a page that held it reads on into the
 // next one.
@@ -27,19 +27,19 @@ static_assert(last_page + 2 == page_start_count - 1);
     paging.page_number = int16_t(paging.page_number + step);
     dos_seek(line_reader.open_handle, paging.page_starts[paging.page_number - 1], dos_from_start);
     char buffer[page_line_limit + 2];
-    char* shown = menu_tables.display_lines[0];
+    char* shown = menu_tables.label_or_page_lines[0];
     for (;;) {
         shown[0] = '\0';
         // A line that read_line brings is buffer itself.
         if (!read_line(buffer, page_line_limit)) break;
         if (begins_with(buffer, page_break)) {
-            if (shown != menu_tables.display_lines[0]) break;
+            if (shown != menu_tables.label_or_page_lines[0]) break;
             continue;  // page breaks where a page begins make no empty page
         }
         if (forward && begins_with(buffer, end_line)) break;
         expand_tabs(shown, buffer, page_line_width);
         shown += display_line_size;
-        if (shown == menu_tables.display_lines[page_line_count - 1] + display_line_size) break;
+        if (shown == menu_tables.label_or_page_lines[page_line_count - 1] + display_line_size) break;
     }
     if (forward) {
         int32_t next_start = logical_tell(line_reader.open_handle);

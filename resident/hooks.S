@@ -4,7 +4,8 @@
 # through CS, and keep every register they do not hand back. What a previous
 # handler returns, upper halves and all, is the caller's, as it would be
 # without the hook; only the keyboard hook's own BIOS call is made for us,
-# through service_call.S, which keeps every register around it.
+# through service_call.S, which keeps every upper half and every register
+# but the AX and DX it hands back.
 #include "resident/interrupt_level.h"
 
         .code16
@@ -35,11 +36,13 @@ keyboard_control = 0x61
 
 # INT 09h. Interrupts enabled except across the EOI. The hot key is
 # acknowledged and swallowed; every other byte goes to the previous handler
-# with the registers and stack as they came.
+# with the registers and stack as they came. The shift-state call hands back
+# DX as the BIOS left it, and AX: PUSHA keeps both, in the bytes a push of
+# AX took, 14 bytes deeper into the interrupted program's stack.
         .globl  keyboard_hook
 keyboard_hook:
         sti
-        push    %ax
+        pusha
         in      $keyboard_data, %al
         cmp     $hot_key_make_code, %al
         jne     1f
@@ -65,9 +68,9 @@ keyboard_hook:
         mov     %cs:RB(POPUP_ACTIVE), %al
         xor     $1, %al                 # 1 outside a pop-up, 0 during one
         or      %al, %cs:RB(POPUP_REQUESTED)
-        pop     %ax
+        popa
         iret
-1:      pop     %ax
+1:      popa
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
 
 # Answers in ZF: set when no pop-up may start here, clear when one may.
@@ -132,8 +135,12 @@ timer_hook:
         mov     $end_of_interrupt, %al
         out     %al, $pic_command
         pop     %ax
+        .globl  timer_hook_end
+timer_hook_end:
 # With the interrupt's return frame alone on the stack; the idle hook's way
-# in too. size: -9 bytes against a copy in the idle hook
+# in too, and where the timer hook runs on into (the linker script holds it
+# there). size: -9 bytes against a copy in the idle hook
+        .globl  take_request
 take_request:
         # The request is 1 here: may_not_pop_up_here found it raised, with
         # interrupts disabled since, and it is raised only to 1.
@@ -174,7 +181,12 @@ video_hook:
         call_previous RB(OLD_VIDEO_VECTOR)
         pushf
         decb    %cs:RB(VIDEO_BUSY)
-return_with_handler_flags:              # the disk hook's end too
+        .globl  video_hook_end
+video_hook_end:
+# The disk hook's end too, and where the video hook runs on into (the
+# linker script holds it there).
+        .globl  return_with_handler_flags
+return_with_handler_flags:
         call    hand_back_flags
         iret
 

@@ -44,7 +44,8 @@ uint8_t video_mode() {
 
 // From here on each call goes through service_call.S: declared changed, the
 // registers would cost each function's callers 8 to 87 bytes (g++ 12, -Oz
-// -flto). The service number goes into AH inside the asm, and what a
+// -flto). It hands back AX and DX as the service left them, so each call
+// declares both changed where they are no result of its own. The service number goes into AH inside the asm, and what a
 // service takes in AL into AL, byte by byte: AX as an input operand would be
 // loaded whole, in six bytes.
 uint16_t read_key() {
@@ -53,7 +54,7 @@ uint16_t read_key() {
                  "callw keyboard_service"
                  : "=a"(ax)
                  :
-                 : "cc", "memory");
+                 : "dx", "cc", "memory");
     return ax;
 }
 
@@ -63,33 +64,33 @@ bool key_waiting() {
                  "callw keyboard_service"
                  : "=@ccz"(none)
                  :
-                 : "ax", "memory");
+                 : "ax", "dx", "memory");
     return !none;
 }
 
-void dos_idle() { asm volatile("callw idle_service" : : : "cc", "memory"); }
+void dos_idle() { asm volatile("callw idle_service" : : : "ax", "dx", "cc", "memory"); }
 
 // The results are kept in plain locals until the return: a struct member as
 // an asm output leaves a frame behind.
 dos_result dos_open_file(const char* path, uint8_t access) {
-    uint16_t ax;
+    uint16_t ax, dx = offset_of(path);
     bool carry;
     asm volatile("mov %[access], %%al\n\t"
                  "mov $0x3D, %%ah\n\t"
                  "callw dos_service"
-                 : "=a"(ax), "=@ccc"(carry)
-                 : [access] "qi"(access), "d"(offset_of(path))
+                 : "=a"(ax), "+d"(dx), "=@ccc"(carry)
+                 : [access] "qi"(access)
                  : "memory");
     return {ax, 0, carry};
 }
 
 dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count) {
-    uint16_t ax;
+    uint16_t ax, dx = offset_of(buffer);
     bool carry;
     asm volatile("mov $0x3F, %%ah\n\t"
                  "callw dos_service"
-                 : "=a"(ax), "=@ccc"(carry)
-                 : "b"(handle), "c"(count), "d"(offset_of(buffer))
+                 : "=a"(ax), "+d"(dx), "=@ccc"(carry)
+                 : "b"(handle), "c"(count)
                  : "memory");
     return {ax, 0, carry};
 }
@@ -111,7 +112,7 @@ void dos_close_file(uint16_t handle) {
                  "callw dos_service"
                  :
                  : "b"(handle)
-                 : "ax", "cc", "memory");
+                 : "ax", "dx", "cc", "memory");
 }
 
 // FS is this routine's alone: compiled code never uses it, and the pop-up

@@ -37,3 +37,5 @@ service_done:
         popal
         pop     %esp
         ret
+        .globl  service_call_end        # for the machine tier, which tells calls made here
+service_call_end:

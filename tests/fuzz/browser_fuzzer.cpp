@@ -22,7 +22,7 @@ constexpr int most_keys = 40;
 constexpr int escapes_to_leave = 8;  // Esc after Esc: a box, a menu, and room to spare
 
 bool tables_in_bounds() {
-    for (const auto& line : menu_tables.display_lines)
+    for (const auto& line : menu_tables.label_or_page_lines)
         if (std::strlen(line) >= display_line_size) return false;
     for (const auto& name : menu_tables.item_names)
         if (std::strlen(name) >= file_name_size) return false;

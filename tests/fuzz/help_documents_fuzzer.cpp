@@ -16,9 +16,9 @@ namespace {
 // The entries up to the first empty one, as the page screen draws them.
 std::vector<std::string> page_shown() {
     std::vector<std::string> lines;
-    for (int i = 0; i < page_line_count && menu_tables.display_lines[i][0]; ++i) {
-        FUZZ_CHECK(std::strlen(menu_tables.display_lines[i]) < display_line_size);
-        lines.push_back(menu_tables.display_lines[i]);
+    for (int i = 0; i < page_line_count && menu_tables.label_or_page_lines[i][0]; ++i) {
+        FUZZ_CHECK(std::strlen(menu_tables.label_or_page_lines[i]) < display_line_size);
+        lines.push_back(menu_tables.label_or_page_lines[i]);
     }
     return lines;
 }
@@ -31,9 +31,9 @@ void check_menu(const std::string& bytes) {
     FUZZ_CHECK(menu_tables.menu_title == expected.title);
     for (int i = 0; i < menu_item_count; ++i) {
         FUZZ_CHECK(std::strlen(menu_tables.item_names[i]) < file_name_size);
-        FUZZ_CHECK(std::strlen(menu_tables.display_lines[i]) <= 56);
+        FUZZ_CHECK(std::strlen(menu_tables.label_or_page_lines[i]) <= 56);
         FUZZ_CHECK(menu_tables.item_names[i] == expected.names[size_t(i)]);
-        FUZZ_CHECK(menu_tables.display_lines[i] == expected.labels[size_t(i)]);
+        FUZZ_CHECK(menu_tables.label_or_page_lines[i] == expected.labels[size_t(i)]);
     }
     FUZZ_CHECK(std::strcmp(menu_tables.current_name, "m.mnu") == 0);
 }

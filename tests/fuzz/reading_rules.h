@@ -101,7 +101,7 @@ inline menu menu_of(const std::string& bytes) {
 
 // Pages as PgDn reaches them: each read afresh from its start, ten lines,
 // ".pg" ending a page (skipped where one begins), ".end" ending it too,
-// five pages at most. Each line as display_lines holds it, up to the
+// five pages at most. Each line as label_or_page_lines holds it, up to the
 // first empty one.
 inline std::vector<std::vector<std::string>> pages_of(const std::string& bytes) {
     std::vector<std::vector<std::string>> pages;

@@ -14,6 +14,28 @@ constexpr uint16_t carry_flag = 0x0001, zero_flag = 0x0040;
 constexpr uint8_t service_vectors[] = {0x10, 0x11, 0x13, 0x16, 0x21, 0x28};
 constexpr uc_x86_reg scrambled_registers[] = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,
                                               UC_X86_REG_ESI, UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP};
+
+// The 16-bit registers a service may change besides their upper halves, as
+// bits in the order of low_halves.
+constexpr uc_x86_reg low_halves[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX,
+                                     UC_X86_REG_SI, UC_X86_REG_DI, UC_X86_REG_BP};
+constexpr uint8_t ax_bit = 0x01, dx_bit = 0x08, si_di_bp_bits = 0x70, every_low_half = 0x7F;
+
+// What a function returns in the 16-bit registers, which stays as the model
+// left it; a function not listed keeps its AX..DX as the model left them.
+uint8_t result_registers(uint8_t vector, uint8_t function) {
+    switch (vector) {
+    case 0x16: return ax_bit;  // 00h, 01h: the key word; 02h: the shift state in AL
+    case 0x28: return 0;
+    case 0x21:
+        switch (function) {
+        case 0x3D: case 0x3E: case 0x3F: return ax_bit;  // handle, error or count
+        case 0x42: return ax_bit | dx_bit;              // the position
+        }
+        break;
+    }
+    return 0x0F;
+}
 // A hook passing an interrupt on calls the previous handler with
 // `lcall *%cs:old_vector` (2Eh FFh 1Eh and the offset), under its caller's
 // frame: BP and the flags pushed, then that caller's IP, CS and FLAGS.
@@ -94,6 +116,7 @@ void pc_machine::bios_service(uint16_t offset) {
 // hands back, so the carry and zero results go there.
 void pc_machine::vector_service(uint8_t vector) {
     ++stub_calls[vector];
+    const uint8_t function = uint8_t(reg(UC_X86_REG_AX) >> 8);
     const uint32_t frame =
         pc_model::linear(uint16_t(reg(UC_X86_REG_SS)), uint16_t(reg(UC_X86_REG_SP)));
     uint16_t flags = pc.read16(frame + 4);
@@ -130,11 +153,13 @@ void pc_machine::vector_service(uint8_t vector) {
     flags = uint16_t((flags & ~(carry_flag | zero_flag)) | (r.carry ? carry_flag : 0) |
                      (r.zero ? zero_flag : 0));
     pc.write16(frame + 4, flags);
-    scramble_service_return(vector, frame);
+    scramble_service_return(vector, function, frame);
 }
 
-void pc_machine::scramble_upper_halves(uint16_t code_segment, unsigned seed) {
+void pc_machine::scramble_services(uint16_t code_segment, unsigned seed, uint16_t routine, uint16_t routine_end) {
     scrambled_segment = code_segment;
+    service_routine = routine;
+    service_routine_end = routine_end;
     scramble_random.seed(seed);
 }
 
@@ -154,7 +179,7 @@ bool pc_machine::own_call(uint32_t frame) const {
     }
 }
 
-void pc_machine::scramble_service_return(uint8_t vector, uint32_t frame) {
+void pc_machine::scramble_service_return(uint8_t vector, uint8_t function, uint32_t frame) {
     if (!scrambled_segment || std::find(std::begin(service_vectors), std::end(service_vectors), vector) ==
                                   std::end(service_vectors))
         return;
@@ -162,6 +187,11 @@ void pc_machine::scramble_service_return(uint8_t vector, uint32_t frame) {
     ++scrambled_calls;
     for (uc_x86_reg r : scrambled_registers)
         set_reg(r, (scramble_random() & 0xFFFF0000) | (reg(r) & 0xFFFF));
+    const uint16_t ip = pc.read16(frame);
+    uint8_t changed = vector == 0x10 ? si_di_bp_bits : 0;
+    if (ip >= service_routine && ip < service_routine_end) changed = every_low_half & ~result_registers(vector, function);
+    for (size_t i = 0; i < std::size(low_halves); ++i)
+        if (changed & (1u << i)) set_reg(low_halves[i], scramble_random() & 0xFFFF);
 }
 
 // The DOS model met a drive that is not ready. As DOS does, call the INT 24h

@@ -141,13 +141,18 @@ public:
     uint8_t critical_error_flag() const;
     void set_critical_error_flag(uint8_t value);
 
-    // A BIOS and DOS that use 32-bit registers and keep only their 16-bit
-    // halves: every service call (INT 10h, 11h, 13h, 16h, 21h, 28h) made by
+    // A BIOS and DOS that use 32-bit registers and keep no more than they
+    // must: every service call (INT 10h, 11h, 13h, 16h, 21h, 28h) made by
     // the code in this segment returns with the upper halves of EAX..EBP and
-    // ESP set at random, from the seed. A call that a hook of that code
-    // passes on for another caller is that caller's, and left alone. The
-    // hardware interrupts keep every register, as they must for any program.
-    void scramble_upper_halves(uint16_t code_segment, unsigned seed);
+    // ESP set at random, from the seed; INT 10h with BP, SI and DI changed
+    // too, as some video BIOSes lose them. A call made from the code's
+    // service-call routine, at offsets [routine, routine_end), which keeps
+    // every register but those it hands back, returns with every 16-bit
+    // register but SP changed that is no result of the function called. A
+    // call that a hook of that code passes on for another caller is that
+    // caller's, and left alone. The hardware interrupts keep every register,
+    // as they must for any program.
+    void scramble_services(uint16_t code_segment, unsigned seed, uint16_t routine, uint16_t routine_end);
     uint32_t scrambled_calls = 0;
 
     // INT 24h as the foreground program finds it: DOS's own handler answers this.
@@ -196,6 +201,7 @@ private:
     bool halted = false;           // by HLT, until an interrupt comes
     bool nested_returned = false;
     uint16_t scrambled_segment = 0;  // none while 0
+    uint16_t service_routine = 0, service_routine_end = 0;
     std::mt19937 scramble_random;
 
     void install_bios();
@@ -217,6 +223,6 @@ private:
     void bios_service(uint16_t offset);
     void vector_service(uint8_t vector);
     bool own_call(uint32_t frame) const;
-    void scramble_service_return(uint8_t vector, uint32_t frame);
+    void scramble_service_return(uint8_t vector, uint8_t function, uint32_t frame);
     critical_error_answer raise_critical_error();
 };

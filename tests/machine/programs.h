@@ -14,7 +14,8 @@ enum class small_program {
     dos_prompt,      // foreground: the DOS busy byte set, INT 28h and INT 16h in a loop
     register_check,  // foreground: checks its 32-bit registers, segments and flags every round (tests/programs)
     disk_calls,      // foreground: INT 13h in a loop
-    tick_counter,    // stays resident counting INT 1Ch; reads the in-service register
+    tick_counter,    // stays resident counting INT 1Ch; reads the in-service register;
+                     // may return with interrupts enabled
     vector_chain,    // hooks INT 10h and chains to the BIOS
     critical_open,   // opens C:\NOTREADY.TXT under its own INT 24h handler
     steady_loop,     // foreground: one loop, the same state at its head every turn; chosen calls

@@ -334,6 +334,24 @@ TEST(PopUp, EveryRegisterFlagAndTheStackPositionSurvive) {
     EXPECT_EQ(t.pop_ups, 3u);
 }
 
+// The interrupted program's ESP keeps its upper half across the stack
+// switch; compiled code addresses through ESP, so the browser must start
+// with it clear whatever its first call would do.
+TEST(PopUp, TheBrowserStartsWithTheUpperHalfOfEspClear) {
+    resident_pc t;
+    t.foreground(small_program::register_check);
+    t.m.run(50000);
+    t.hot_key();
+    t.m.run_until([&] { return t.popup_requested(); }, 100000);
+    ASSERT_NE(t.m.reg(UC_X86_REG_ESP) >> 16, 0u);  // register_check's
+    t.m.tick();
+    ASSERT_EQ(t.m.run_to(pc_model::linear(t.psp, t.symbols["browse_help"]), 1'000'000), stop_reason::predicate)
+        << t.m.fault_text;
+    EXPECT_EQ(t.m.reg(UC_X86_REG_ESP) >> 16, 0u) << std::hex << t.m.reg(UC_X86_REG_ESP);
+    ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+    ASSERT_TRUE(t.leave_pop_up());
+}
+
 TEST(PopUp, NoneStartsWhileInstallationRuns) {
     resident_pc t(resident_pc::no_installation);
     bool injected = false;

@@ -3,8 +3,9 @@
 // calls from a fixed seed: after each one the foreground finds everything as it was. Five
 // streams, on DOS 5, 3 and 2, run side by side; each prints the deepest use
 // of the resident stack it saw. In the fifth, on DOS 5, the BIOS and DOS
-// change the upper half of every register on each return to TOPICPOP (the
-// foreground's calls, which its steady loop makes, keep theirs). TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
+// change the upper half of every register on each return to TOPICPOP, and
+// what else each service may (the foreground's calls, which its steady loop
+// makes, keep theirs). TOPICPOP_SOAK_POP_UPS sets the pop-ups of a
 // stream (250 unless set).
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct stream {
     const char* name;
     uint8_t dos_version;
     unsigned seed;
-    bool scrambled = false;  // every BIOS and DOS call of TOPICPOP's changes the upper halves
+    bool scrambled = false;  // every BIOS and DOS call of TOPICPOP's changes what it may
 };
 void PrintTo(const stream& s, std::ostream* out) { *out << s.name; }
 
@@ -58,7 +59,9 @@ TEST_P(Soak, PopUpAfterPopUpLeavesTheForegroundAsItWas) {
     auto chance = [&](unsigned in) { return random() % in == 0; };
     resident_pc t(resident_pc::no_installation);
     t.m.pc.dos_major_version = GetParam().dos_version;
-    if (GetParam().scrambled) t.m.scramble_upper_halves(t.m.next_program_segment(), GetParam().seed);
+    if (GetParam().scrambled)
+        t.m.scramble_services(t.m.next_program_segment(), GetParam().seed, uint16_t(t.symbols["keyboard_service"]),
+                              uint16_t(t.symbols["service_call_end"]));
     t.install();
     ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
     std::vector<std::string> files;

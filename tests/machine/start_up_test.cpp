@@ -25,11 +25,13 @@ struct start_up {
     uint16_t psp;
     stop_reason reason = stop_reason::fault;
 
-    // With a seed, every BIOS and DOS call of TOPICPOP's returns with its
-    // upper halves scrambled.
+    // With a seed, every BIOS and DOS call of TOPICPOP's returns with what
+    // it may change scrambled.
     explicit start_up(const std::string& tail, unsigned scramble_seed = 0)
         : psp(machine.load_com(topicpop_com(), tail, first_program_segment, "C:\\TOPICPOP.COM")) {
-        if (scramble_seed) machine.scramble_upper_halves(psp, scramble_seed);
+        if (scramble_seed)
+            machine.scramble_services(psp, scramble_seed, uint16_t(topicpop_symbols()["keyboard_service"]),
+                                      uint16_t(topicpop_symbols()["service_call_end"]));
         reason = machine.run(5'000'000);
     }
 

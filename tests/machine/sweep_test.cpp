@@ -96,6 +96,9 @@ struct pop_up_window {
     const char* hook;  // that starts the pop-up
     uint8_t calls;     // of the foreground
     bool exit;
+    // TOPICPOP resident over an INT 1Ch handler that returns with
+    // interrupts enabled, so that the timer hook must disable them again.
+    bool over_enabling_tick_handler = false;
 };
 
 void PrintTo(const pop_up_window& w, std::ostream* out) { *out << w.name; }
@@ -106,12 +109,22 @@ INSTANTIATE_TEST_SUITE_P(PopUp, Sweep,
                          testing::Values(pop_up_window{"EntryFromTheTick", "timer_hook", 0, false},
                                          pop_up_window{"ExitToTheTick", "timer_hook", 0, true},
                                          pop_up_window{"EntryFromTheIdleInterrupt", "idle_hook", STEADY_IDLE, false},
-                                         pop_up_window{"ExitToTheIdleInterrupt", "idle_hook", STEADY_IDLE, true}),
+                                         pop_up_window{"ExitToTheIdleInterrupt", "idle_hook", STEADY_IDLE, true},
+                                         pop_up_window{"EntryFromTheTickOverAHandlerThatEnables", "timer_hook", 0,
+                                                       false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Sweep, AtEveryInstruction) {
     const pop_up_window c = GetParam();
-    resident_pc t;
+    resident_pc t(resident_pc::no_installation);
+    if (c.over_enabling_tick_handler) {
+        uint16_t handler = t.m.load_com(program_image(small_program::tick_counter));
+        t.m.write16(handler, TICK_RETURNS_ENABLED, 1);
+        ASSERT_EQ(t.m.run(), stop_reason::program_ended) << t.m.fault_text;
+        ASSERT_TRUE(t.m.ended.kept_resident);
+    }
+    t.install();
+    ASSERT_TRUE(t.m.ended.kept_resident) << t.m.fault_text;
     uint16_t fg = t.steady_foreground(c.calls);
     t.m.set_dos_busy(c.calls & STEADY_IDLE ? 1 : 0);
     const uint32_t call = browser_call(t);

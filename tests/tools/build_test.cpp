@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "startup/version.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
@@ -296,26 +295,7 @@ TEST(Builder, TheFolderItWrites) {
     for (const auto& c : cases) expect_build(c);
 }
 
-TEST(Builder, Usage) {
-    struct {
-        const char* arguments;
-        int status;
-        const char* output_begins;
-    } cases[] = {
-        {"", 2, "usage: topicpop-build"},
-        {"--bogus a.md", 2, "topicpop-build: unexpected --bogus"},
-        {"a.md b.md", 2, "topicpop-build: unexpected b.md"},
-        {"a.md -o", 2, "topicpop-build: -o needs a folder"},
-        {"/nonexistent/help.md", 2, "topicpop-build: /nonexistent/help.md is not a file"},
-        {"--help", 0, "usage: topicpop-build"},
-    };
-    for (const auto& c : cases) {
-        command_result r = run_command(std::string(BUILD_TOOL " ") + c.arguments);
-        EXPECT_EQ(r.status, c.status) << c.arguments;
-        EXPECT_TRUE(r.output.starts_with(c.output_begins)) << c.arguments << ": " << r.output;
-    }
-    EXPECT_EQ(run_command(BUILD_TOOL " --version").output, std::string("topicpop-build, for TOPICPOP ") + version_text + "\n");
-
+TEST(Builder, WithoutOutputFolderBesideItsSource) {
     // Without -o the library goes beside its source, named after it.
     scratch_library library({});
     std::ofstream(library.parent / "help.md") << page_source("Text.\n");

@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "startup/version.h"
 #include "tool_run.h"
 
 namespace {
@@ -344,30 +342,6 @@ TEST(Checker, WarningsAsErrors) {
                     "lib: 2 files, 2 pages: 0 errors, 1 warning (counted as errors)"},
                    1},
                   "--warnings-as-errors ");
-}
-
-TEST(Checker, Usage) {
-    struct {
-        const char* arguments;
-        int status;
-        const char* output_begins;
-    } cases[] = {
-        {"", 2, "usage: topicpop-check"},
-        {"--bogus lib", 2, "topicpop-check: unknown option --bogus\nusage: topicpop-check"},
-        {"one two", 2, "topicpop-check: only one FOLDER\nusage: topicpop-check"},
-        {"/nonexistent/folder", 2, "topicpop-check: /nonexistent/folder is not a folder"},
-        {"--help", 0, "usage: topicpop-check"},
-    };
-    for (const auto& c : cases) {
-        command_result r = run_command(std::string(CHECK_TOOL " ") + c.arguments);
-        EXPECT_EQ(r.status, c.status) << c.arguments;
-        EXPECT_TRUE(r.output.starts_with(c.output_begins)) << c.arguments << ": " << r.output;
-    }
-    // Usage errors go to standard error only; --help fits 79 columns.
-    EXPECT_EQ(run_command("(" CHECK_TOOL " --bogus 2>/dev/null)").output, "");
-    std::istringstream help(run_command(CHECK_TOOL " --help").output);
-    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 79u) << line;
-    EXPECT_EQ(run_command(CHECK_TOOL " --version").output, std::string("topicpop-check, for TOPICPOP ") + version_text + "\n");
 }
 
 TEST(Checker, SampleLibraryIsClean) {

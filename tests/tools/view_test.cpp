@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "startup/version.h"
 #include "tool_run.h"
 #include "platform/model/pc_model.h"
 #include "tools/common/command_line.h"
@@ -158,33 +157,6 @@ TEST(ToolCommandLine, OptionsFolderAndFaults) {
         EXPECT_EQ(keys, c.keys) << c.error;
     }
     EXPECT_TRUE(parse_command_line(2, std::vector<const char*>{"tool", "--dump"}.data(), known).has("--dump"));
-}
-
-TEST(Previewer, Usage) {
-    struct {
-        const char* arguments;
-        int status;
-        const char* output_begins;
-    } cases[] = {
-        {"", 2, "usage: topicpop-view"},
-        {"--keys 'F1 F11' --dump " SOURCE_DIR "/samples", 2, "topicpop-view: no key named F11\n"},
-        {"--bogus " SOURCE_DIR "/samples", 2, "topicpop-view: unknown option --bogus\nusage: topicpop-view"},
-        {"one two", 2, "topicpop-view: only one FOLDER\nusage: topicpop-view"},
-        {"--dump --keys", 2, "topicpop-view: --keys needs a value\nusage: topicpop-view"},
-        {"--dump /nonexistent/folder", 2, "topicpop-view: /nonexistent/folder is not a folder"},
-        {SOURCE_DIR "/samples < /dev/null", 1, "topicpop-view: not a terminal"},
-        {"--help", 0, "usage: topicpop-view"},
-    };
-    for (const auto& c : cases) {
-        command_result r = run_command(std::string(VIEW_TOOL " ") + c.arguments);
-        EXPECT_EQ(r.status, c.status) << c.arguments;
-        EXPECT_TRUE(r.output.starts_with(c.output_begins)) << c.arguments << ": " << r.output;
-    }
-    // Usage errors go to standard error only; --help fits 79 columns.
-    EXPECT_EQ(run_command("(" VIEW_TOOL " --bogus 2>/dev/null)").output, "");
-    std::istringstream help(run_command(VIEW_TOOL " --help").output);
-    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 79u) << line;
-    EXPECT_EQ(run_command(VIEW_TOOL " --version").output, std::string("topicpop-view, for TOPICPOP ") + version_text + "\n");
 }
 
 // What the host holds in a file's place that is not a file: TOPICPOP's

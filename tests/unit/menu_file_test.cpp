@@ -22,7 +22,7 @@ protected:
     }
     five labels() const {
         five l;
-        for (int i = 0; i < menu_item_count; ++i) l[i] = menu_tables.display_lines[i];
+        for (int i = 0; i < menu_item_count; ++i) l[i] = menu_tables.label_or_page_lines[i];
         return l;
     }
 };

@@ -34,8 +34,8 @@ protected:
     // without the LF that drawing drops.
     static page shown() {
         page p;
-        for (int i = 0; i < page_line_count && menu_tables.display_lines[i][0]; ++i) {
-            std::string line = menu_tables.display_lines[i];
+        for (int i = 0; i < page_line_count && menu_tables.label_or_page_lines[i][0]; ++i) {
+            std::string line = menu_tables.label_or_page_lines[i];
             if (!line.empty() && line.back() == '\n') line.pop_back();
             p.push_back(line);
         }

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr size_t stem_length = 8;
-constexpr char menu_extension[] = ".mnu", page_extension[] = ".txt";
+const std::string menu_suffix = std::string(".") + menu_extension, page_suffix = ".txt";
 
 std::string folded(std::string name) {
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -60,7 +60,8 @@ bool check_given(const topic& t, const name_book& book, diagnostics& out) {
     if (folded(name) == main_menu_file) return fail("is the main menu's name");
     bool menu = is_menu_file_name(name.c_str());
     if (t.is_menu() && !menu)
-        return fail("names a page file, but the topic has ### topics and is a menu: a menu's name ends in .mnu");
+        return fail("names a page file, but the topic has ### topics and is a menu: a menu's name ends in " +
+                    menu_suffix);
     if (!t.is_menu() && menu) return fail("names a menu file, but the topic is a page: TOPICPOP would read it as a menu");
     if (!book.free(name)) {
         const topic* other = book.taken.at(folded(name));
@@ -93,7 +94,7 @@ void name_files(library_source& library, diagnostics& out) {
     each_topic(library, [&](topic& t) {
         if (!t.given_name.empty()) return;
         // A name refused above needs no made one: nothing will be written.
-        t.file_name = made_name(t, t.is_menu() ? menu_extension : page_extension, book);
+        t.file_name = made_name(t, t.is_menu() ? menu_suffix : page_suffix, book);
         book.take(t.file_name, &t);
     });
 }

@@ -21,7 +21,7 @@ bool without_open_failure(Operation operation) {
 
 std::vector<std::string> shown_lines() {
     std::vector<std::string> lines;
-    for (const auto& entry : menu_tables.display_lines) {
+    for (const auto& entry : menu_tables.label_or_page_lines) {
         if (!entry[0]) break;
         std::string line = entry;
         if (!line.empty() && line.back() == '\n') line.pop_back();

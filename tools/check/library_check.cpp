@@ -27,7 +27,6 @@ namespace {
 
 constexpr uint16_t unlimited_width = 2000;
 constexpr char cant_open[] = "shows \"Can't open file\"";
-constexpr char menu_extension[] = "mnu";
 
 std::string in_quotes(const std::string& cp437_text) { return "\"" + glyphs_utf8(cp437_text) + "\""; }
 
@@ -68,7 +67,7 @@ bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r") 
 
 struct page_read {
     int32_t start = 0;
-    std::vector<std::string> entries;  // display_lines as next_page left them
+    std::vector<std::string> entries;  // label_or_page_lines as next_page left them
 
     // Lines on the screen: up to the first empty entry.
     int shown_lines() const {
@@ -245,7 +244,7 @@ private:
                 out.add(shown, line.number, severity::warning,
                         "topic text is " + std::to_string(description.size()) + " columns: TOPICPOP shows the first " +
                             std::to_string(description_width) + ", " +
-                            in_quotes(menu_tables.display_lines[item] + label_prefix_length),
+                            in_quotes(menu_tables.label_or_page_lines[item] + label_prefix_length),
                         "shorten it to " + std::to_string(description_width));
             if (file.empty()) {
                 out.add(shown, line.number, severity::warning,
@@ -348,7 +347,7 @@ private:
         std::vector<page_read> pages;
         auto take_page = [&](int32_t start) {
             page_read page{start, {}};
-            for (const auto& entry : menu_tables.display_lines) page.entries.emplace_back(entry);
+            for (const auto& entry : menu_tables.label_or_page_lines) page.entries.emplace_back(entry);
             pages.push_back(page);
         };
         if (!without_open_failure([&] { start_page_file(name.c_str()); })) return;

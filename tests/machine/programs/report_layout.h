@@ -36,8 +36,10 @@
 #define DISK_CARRIES REPORT_A
 #define DISK_LAST_AH REPORT_B
 
-/* tick_counter: the in-service register its INT 1Ch handler read. */
+/* tick_counter: the in-service register its INT 1Ch handler read; input,
+   nonzero for a handler that returns with interrupts enabled. */
 #define TICK_ISR_SEEN REPORT_A
+#define TICK_RETURNS_ENABLED REPORT_B
 
 /* critical_open: input, the AL its INT 24h handler answers, or FFFFh for
    no handler of its own; then the handler's calls and AX of the open. */
