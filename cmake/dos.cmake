@@ -44,5 +44,7 @@ add_custom_command(
 add_custom_target(topicpop_com ALL DEPENDS ${TOPICPOP_COM})
 
 # Nothing the image calls may be left for a library that a .COM never has.
-add_test(NAME dos.image_has_no_undefined_symbols
-    COMMAND sh -c "test -s \"$1\" && test -z \"$(nm -u \"$1\")\"" sh ${TOPICPOP_ELF})
+if(BUILD_TESTING)
+    add_test(NAME dos.image_has_no_undefined_symbols
+        COMMAND sh -c "test -s \"$1\" && test -z \"$(nm -u \"$1\")\"" sh ${TOPICPOP_ELF})
+endif()
