@@ -51,8 +51,10 @@ def level_of(name: str):
 
 
 def skipped(folder: Path) -> bool:
-    """What the tree holds that is no part of it: hidden folders, build folders, npm's packages."""
-    return folder.name.startswith(".") or folder.name == "node_modules" or (folder / "CMakeCache.txt").exists()
+    """What the tree holds that is no part of it: hidden folders, build folders (build* at the top,
+    as .gitignore has them, or any that CMake configured), npm's packages."""
+    return (folder.name.startswith(".") or folder.name == "node_modules" or (folder / "CMakeCache.txt").exists()
+            or (folder.parent == top and folder.name.startswith("build")))
 
 
 def walk(folder: Path):
@@ -64,6 +66,9 @@ def walk(folder: Path):
             yield path.relative_to(top).as_posix()
 
 
+readme = top / "README.md"
+if readme.exists() and f"`{layout_file.name}`" not in readme.read_text():
+    faults.append(f"README.md: error: does not point at `{layout_file.name}`, where the levels are")
 for folder in sorted(p for p in top.iterdir() if p.is_dir() and not skipped(p)):
     if entry_of(folder.name + "/") is None:
         faults.append(f"{folder.name}/: error: a top folder that {layout_file.name} does not name")

@@ -29,6 +29,7 @@ TREE = {
     "top/report.cpp": '#include "mid/report.h"\nvoid report() {}\n',
     "top/up.S": "up_label:\n        ret\n",
     "notes/readme.md": "text\n",
+    "README.md": "## Layout\n\nThe levels are in `layout.txt`.\n",
 }
 # What is planted, as a file and its new text, and what the check must say.
 CASES = [
@@ -48,6 +49,8 @@ CASES = [
      "low/base.h: error: declares report, which top/report.cpp defines above it"),
     ("the upward arrow gone, its listing left", "mid/report.h", "\n",
      "an arrow that is not there"),
+    ("a README that does not point at the list", "README.md", "## Layout\n\nThe levels.\n",
+     "README.md: error: does not point at `layout.txt`"),
 ]
 
 
