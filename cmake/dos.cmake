@@ -44,6 +44,8 @@ add_custom_command(
 add_custom_target(topicpop_com ALL DEPENDS ${TOPICPOP_COM})
 
 # Nothing the image calls may be left for a library that a .COM never has.
-add_test(NAME dos.image_has_no_undefined_symbols
-    COMMAND sh -c "test -s \"$1\" && test -z \"$(nm -u \"$1\")\"" sh ${TOPICPOP_ELF})
-set_tests_properties(dos.image_has_no_undefined_symbols PROPERTIES TIMEOUT 15)  # a few times its 0.1 s
+if(BUILD_TESTING)
+    add_test(NAME dos.image_has_no_undefined_symbols
+        COMMAND sh -c "test -s \"$1\" && test -z \"$(nm -u \"$1\")\"" sh ${TOPICPOP_ELF})
+    set_tests_properties(dos.image_has_no_undefined_symbols PROPERTIES TIMEOUT 15)  # a few times its 0.1 s
+endif()

@@ -16,8 +16,9 @@ if(CLANG_CXX AND CLANG_C)
     ExternalProject_Add(hardened
         SOURCE_DIR ${CMAKE_SOURCE_DIR}
         BINARY_DIR ${HARDENED_DIR}
-        CMAKE_ARGS -DTOPICPOP_HARDENED=ON -DCMAKE_CXX_COMPILER=${CLANG_CXX} -DCMAKE_C_COMPILER=${CLANG_C}
-                   -DCMAKE_BUILD_TYPE=
+        # The hardened preset, with the clang found here.
+        CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset hardened -S ${CMAKE_SOURCE_DIR} -B ${HARDENED_DIR}
+                          -DCMAKE_CXX_COMPILER=${CLANG_CXX} -DCMAKE_C_COMPILER=${CLANG_C}
         INSTALL_COMMAND ""
         BUILD_ALWAYS ON)
     add_test(NAME sanitized.unit_tests COMMAND ${HARDENED_DIR}/tests/unit/unit_tests)

@@ -8,8 +8,9 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The pop-up's deepest use measured (222 bytes, in the soak and the tour),
-   512 bytes beyond it for interrupts, and the data-segment word on top. */
+/* The pop-up's deepest use that the tour and the soak measure (the README's
+   Figures), 512 bytes beyond it for interrupts, which both hold it to, and
+   the data-segment word on top. */
 STACK_BYTES = 736;
 psp_command_tail = 0x80;
 /* Of the program segment prefix, DOS and memory listers read only what lies

@@ -60,8 +60,8 @@ static_assert(last_page + 2 == page_start_count - 1);
 // The page number moves only once the file is open, so a failed open
 // leaves it. The open comes before read_page's line buffer is on the
 // stack: under it, a failed open's error box was the pop-up's deepest use
-// of the stack, by 48 bytes. Not inlined: size: -9 bytes against a copy in
-// each of its two callers (g++ 12, -Oz -flto).
+// of the stack. Not inlined: size: -9 bytes against a copy in each of its
+// two callers (g++ 12, -Oz -flto).
 [[gnu::noinline]] void turn_page(const char* name, int step) {
     open_help_file(name);
     read_page(step);

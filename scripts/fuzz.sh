@@ -10,7 +10,7 @@ need_packages "${build_packages[@]}" "${fuzz_packages[@]}"
 
 seconds="${1:-3600}"
 build="${BUILD_DIR:-$top/build}"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null
+cmake --preset default -S "$top" -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target hardened
 status=0
 pids=()

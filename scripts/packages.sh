@@ -22,8 +22,11 @@ need_packages() {
     fi
 }
 
-# What building TOPICPOP.COM and its host tests takes.
-build_packages=(g++ g++-multilib binutils cmake make pkg-config googletest libgtest-dev libunicorn-dev libncurses-dev python3)
+# What the tools-only build takes (the tools-only preset): TOPICPOP.COM, the
+# tools and their manual pages.
+tools_packages=(g++ g++-multilib binutils cmake make libncurses-dev)
+# What building TOPICPOP.COM with its host tests and the CPU-emulator PC takes.
+build_packages=("${tools_packages[@]}" pkg-config googletest libgtest-dev libunicorn-dev python3)
 # What running it in DOSBox takes, with a display of its own for the tests.
 dosbox_packages=(dosbox xvfb xdotool)
 # What running it in DOSBox-X under Node takes; npm comes with some Node

@@ -7,7 +7,7 @@ source "$top/scripts/packages.sh"
 need_packages "${build_packages[@]}" "${dosbox_packages[@]}" "${picture_packages[@]}"
 
 build="${BUILD_DIR:-$top/build}"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null
+cmake --preset default -S "$top" -B "$build" >/dev/null
 cmake --build "$build" --target dosbox_programs
 mkdir -p "$top/docs"
 python3 "$top/tests/dosbox/picture.py" --com "$build/TOPICPOP.COM" --programs "$build/tests/dosbox" \

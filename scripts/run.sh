@@ -16,9 +16,10 @@ check_library "$library" || exit 1
 check_display || exit 1
 
 source "$top/scripts/packages.sh"
-need_packages "${build_packages[@]}" dosbox
+need_packages "${tools_packages[@]}" dosbox
 
-build="${BUILD_DIR:-$top/build}"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null
+# A tools-only build of its own, which needs none of the tests' packages.
+build="${BUILD_DIR:-$top/build-tools}"
+cmake --preset tools-only -S "$top" -B "$build" >/dev/null
 cmake --build "$build" --target topicpop_com
 exec "$build/topicpop-dosbox" "$@"

@@ -18,7 +18,7 @@ if ! cmp -s "$dosboxx/package-lock.json" "$dosboxx/node_modules/.installed-lock.
 fi
 
 build="${BUILD_DIR:-$top/build}"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE= >/dev/null
+cmake --preset default -S "$top" -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -12,9 +12,8 @@
 # Returns AX, DX and the flags as the service left them, which is all that
 # any caller takes from these services; the upper halves of EAX and EDX and
 # every other register, ESP whole, as on entry. Segment registers and the
-# interrupt flag as the service leaves them. Uses 38 bytes of stack beside
-# the service's. Every entry ends in the one tail. size: -22 bytes against
-# a tail each
+# interrupt flag as the service leaves them. Every entry ends in the one
+# tail. size: -22 bytes against a tail each
         .globl  keyboard_service, idle_service, dos_service
 keyboard_service:
         push    %esp                    # POP ESP loads the ESP that PUSH saw

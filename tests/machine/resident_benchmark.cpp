@@ -2,10 +2,13 @@
 // what fills it, its size, the work from the hot key to the main menu, the
 // DOS calls of a page turn, and the deepest use of the pop-up's stack. It
 // prints them; with --readme FILE it also holds the tables of FILE's
-// "## Figures" section to them, and fails with each row that differs.
+// "## Figures" section to them, and fails with each row that differs; with
+// --write-readme FILE it writes them into those rows instead.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,7 @@ std::vector<readme_row> figure_rows(const symbol_table& image, const tour_figure
              counted(page_turn_calls(f, 0x42)) + " pointer moves, " + counted(page_turn_calls(f, 0x3E)) + " close |"},
         {"| resident stack used at most |",
          " " + grouped(f.deepest_stack_use) + " of its " + grouped(f.stack_area) + " bytes in the tour,"},
+        {"| start-up's code and texts, not kept |", " " + grouped(section_size(image, ".transient")) + " bytes,"},
     };
     for (const kept_part& part : kept_parts(image))
         rows.push_back({std::string("| ") + part.name, "| " + grouped(part.bytes) + " |", true});
@@ -104,18 +108,31 @@ void print(const symbol_table& image, const tour_figures& f) {
     std::printf("resident stack used at most:  %u of %u bytes\n", f.deepest_stack_use, f.stack_area);
 }
 
+// The README's lines, and which of them lie in its "## Figures" section.
+struct readme_text {
+    std::vector<std::string> lines;
+    std::vector<int> figures;  // indexes into lines
+};
+
+bool read_readme(const char* path, readme_text& readme) {
+    std::ifstream in(path);
+    if (!in) return std::fprintf(stderr, "%s: error: cannot be read\n", path), false;
+    bool inside = false;
+    for (std::string text; std::getline(in, text);) {
+        if (text.rfind("## ", 0) == 0) inside = text == "## Figures";
+        else if (inside) readme.figures.push_back(int(readme.lines.size()));
+        readme.lines.push_back(text);
+    }
+    return true;
+}
+
 // Each row of the figures, found by its label in the section; the number of
 // rows that differ or are missing, each reported as a compiler would.
 int check_readme(const char* path, const std::vector<readme_row>& rows) {
-    std::ifstream in(path);
-    if (!in) return std::fprintf(stderr, "%s: error: cannot be read\n", path), 1;
+    readme_text readme;
+    if (!read_readme(path, readme)) return 1;
     std::vector<std::pair<int, std::string>> section;
-    std::string text;
-    bool inside = false;
-    for (int number = 1; std::getline(in, text); ++number) {
-        if (text.rfind("## ", 0) == 0) inside = text == "## Figures";
-        else if (inside) section.emplace_back(number, text);
-    }
+    for (int at : readme.figures) section.emplace_back(at + 1, readme.lines[size_t(at)]);
     int wrong = 0;
     for (const readme_row& row : rows) {
         const std::pair<int, std::string>* found = nullptr;
@@ -139,14 +156,72 @@ int check_readme(const char* path, const std::vector<readme_row>& rows) {
     return wrong;
 }
 
+// The figure as a pattern that any figures of its shape match: its words
+// as they are, each number (8,080 or "one") as any number.
+std::string figure_pattern(const std::string& figure) {
+    static const std::regex number(R"(\bone\b|[0-9][0-9,]*)");
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    std::string pattern;
+    std::sregex_iterator at(figure.begin(), figure.end(), number), end;
+    size_t done = 0;
+    for (; at != end; ++at) {
+        pattern += std::regex_replace(figure.substr(done, size_t(at->position()) - done), special, "\\$&");
+        pattern += R"((?:one|[0-9][0-9,]*))";
+        done = size_t(at->position() + at->length());
+    }
+    return pattern + std::regex_replace(figure.substr(done), special, "\\$&");
+}
+
+// Writes each row's figures over the ones there, the rest of each line and
+// of the file as it was. A row not found, or whose words differ from the
+// benchmark's, is an error and nothing is written.
+int write_readme(const char* path, const std::vector<readme_row>& rows) {
+    readme_text readme;
+    if (!read_readme(path, readme)) return 1;
+    int wrong = 0, changed = 0;
+    for (const readme_row& row : rows) {
+        int found = -1;
+        for (int at : readme.figures)
+            if (readme.lines[size_t(at)].rfind(row.label, 0) == 0) found = at;
+        const std::regex shape(row.at_end ? figure_pattern(row.figure) + "$" : "^" + figure_pattern(row.figure));
+        std::smatch m;
+        const std::string rest = found < 0         ? std::string()
+                                 : row.at_end      ? readme.lines[size_t(found)]
+                                                   : readme.lines[size_t(found)].substr(row.label.size());
+        if (found < 0 || !std::regex_search(rest, m, shape)) {
+            std::fprintf(stderr, "%s:%d: error: no row \"%s\" of the shape \"%s\" in its Figures section\n", path,
+                         found + 1, row.label.c_str(), row.figure.c_str());
+            ++wrong;
+            continue;
+        }
+        std::string& line = readme.lines[size_t(found)];
+        const size_t start = (row.at_end ? 0 : row.label.size()) + size_t(m.position());
+        if (line.compare(start, size_t(m.length()), row.figure) != 0) {
+            line.replace(start, size_t(m.length()), row.figure);
+            ++changed;
+        }
+    }
+    if (wrong) return wrong;
+    std::ostringstream text;
+    for (const std::string& line : readme.lines) text << line << '\n';
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    if (!out.flush()) return std::fprintf(stderr, "%s: error: cannot be written\n", path), 1;
+    std::printf("%s: %d rows of figures written anew\n", path, changed);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* readme = argc == 3 && std::strcmp(argv[1], "--readme") == 0 ? argv[2] : nullptr;
-    if (argc != 1 && !readme) return std::fprintf(stderr, "usage: resident_benchmark [--readme FILE]\n"), 2;
+    const bool check = argc == 3 && std::strcmp(argv[1], "--readme") == 0,
+               write = argc == 3 && std::strcmp(argv[1], "--write-readme") == 0;
+    if (argc != 1 && !check && !write)
+        return std::fprintf(stderr, "usage: resident_benchmark [--readme FILE | --write-readme FILE]\n"), 2;
     const symbol_table& image = topicpop_symbols();
     tour_figures f = take_tour();
     if (!f.finished) return std::fprintf(stderr, "benchmark: %s\n", f.failure.c_str()), 1;
     print(image, f);
-    return readme && check_readme(readme, figure_rows(image, f)) ? 1 : 0;
+    if (write) return write_readme(argv[2], figure_rows(image, f)) ? 1 : 0;
+    return check && check_readme(argv[2], figure_rows(image, f)) ? 1 : 0;
 }

@@ -1,76 +1,147 @@
 #!/usr/bin/env python3
-"""Checks that the tree runs one way, as the README's "Layout" list orders it: every #include,
-and every call or jump of the assembly to a routine of another file, names only a file of its
-own level or of one listed before it; and that portable code includes nothing one build alone links."""
+"""Checks that the tree runs one way, as layout.txt orders it: every source file has a level;
+every #include, and every call or jump of the assembly to a routine of another file, names
+only a file of its own level or of one listed before it; no header declares a routine that a
+file above it defines, but the upward arrows the list names; and no file of both builds, or of
+one, includes a file that only one build, or the other, links.
+usage: layout_order.py SOURCE_DIR [LAYOUT_FILE]"""
 import fnmatch
 import re
 import sys
 from pathlib import Path
 
 top = Path(sys.argv[1])
-readme = (top / "README.md").read_text()
-layout = readme[readme.index("## Layout"):]
-# The numbered list, each item naming its files by backticked patterns on its first line:
-# "6. `resident/*.S` and `resident/host_*.cpp` ...". A folder pattern ends in "/".
-patterns = []
-for number, first_line in re.findall(r"^(\d+)\. (.*)$", layout, re.M):
-    for pattern in re.findall(r"`([a-z_]+/[^`\s]*)`", first_line.split(":")[0] if ":" in first_line else first_line):
-        patterns.append((pattern, int(number)))
-if not patterns:
-    sys.exit("README.md: no numbered list of folders under Layout")
-# What one build alone links: the platform's two back ends, the DOS entry, the host's stand-ins.
-one_build = ("platform/dos/*", "platform/model/*", "entry/*", "resident/*.S", "resident/host_*")
+layout_file = Path(sys.argv[2]) if len(sys.argv) > 2 else top / "layout.txt"
+builds = ("both", "dos", "host")
+faults = []
+
+# pattern -> (level or None, build or None); upward arrows as (header, routine) -> defining file.
+patterns = {}
+upward = {}
+for number, line in enumerate(layout_file.read_text().splitlines(), 1):
+    where = f"{layout_file}:{number}"
+    if not line.strip() or line.startswith("#"):
+        continue
+    m = re.match(r"upward (\S+) (\w+) (\S+): \S", line)
+    if m:
+        upward[(m.group(1), m.group(2))] = m.group(3)
+        continue
+    m = re.match(r"(\d+|-) +(\w+|-) +(\S+): \S", line)
+    if not m or (m.group(1) == "-") != (m.group(2) == "-") or m.group(2) not in builds + ("-",):
+        sys.exit(f"{where}: error: not LEVEL BUILD PATTERN: what it holds")
+    level = None if m.group(1) == "-" else int(m.group(1))
+    patterns[m.group(3)] = (level, None if level is None else m.group(2))
+if not any(level for level, _ in patterns.values()):
+    sys.exit(f"{layout_file}: error: no levels")
 
 
-def level_of(name: str):
-    """The level of the most specific pattern that names the file, or None outside the list."""
+def entry_of(name: str):
+    """The (level, build) of the longest pattern that names the file, or None when none does."""
     best = None
-    for pattern, level in patterns:
+    for pattern, entry in patterns.items():
         glob = pattern + "*" if pattern.endswith("/") else pattern
         if fnmatch.fnmatch(name, glob) and (best is None or len(pattern) > len(best[0])):
-            best = (pattern, level)
+            best = (pattern, entry)
     return best[1] if best else None
 
 
-def is_one_build(name: str) -> bool:
-    return any(fnmatch.fnmatch(name, p) for p in one_build)
+def level_of(name: str):
+    entry = entry_of(name)
+    return entry[0] if entry else None
 
 
-sources = sorted(p.relative_to(top).as_posix() for p in top.rglob("*")
-                 if p.suffix in (".h", ".cpp", ".S") and "build" not in p.relative_to(top).parts[:1]
-                 and level_of(p.relative_to(top).as_posix()) is not None)
+def skipped(folder: Path) -> bool:
+    """What the tree holds that is no part of it: hidden folders, build folders (build* at the top,
+    as .gitignore has them, or any that CMake configured), npm's packages."""
+    return (folder.name.startswith(".") or folder.name == "node_modules" or (folder / "CMakeCache.txt").exists()
+            or (folder.parent == top and folder.name.startswith("build")))
 
-# Where each routine that assembly may call is defined: a label of a .S file, or a C++
-# function defined at the start of a line.
+
+def walk(folder: Path):
+    for path in sorted(folder.iterdir()):
+        if path.is_dir():
+            if not skipped(path):
+                yield from walk(path)
+        elif path.suffix in (".h", ".cpp", ".S"):
+            yield path.relative_to(top).as_posix()
+
+
+readme = top / "README.md"
+if readme.exists() and f"`{layout_file.name}`" not in readme.read_text():
+    faults.append(f"README.md: error: does not point at `{layout_file.name}`, where the levels are")
+for folder in sorted(p for p in top.iterdir() if p.is_dir() and not skipped(p)):
+    if entry_of(folder.name + "/") is None:
+        faults.append(f"{folder.name}/: error: a top folder that {layout_file.name} does not name")
+sources = []
+for name in walk(top):
+    if level_of(name) is None:
+        faults.append(f"{name}: error: in no level of {layout_file.name}")
+    else:
+        sources.append(name)
+
+# Where each routine is defined: a label of a .S file, or a C++ function defined at the start
+# of a line. And what each header declares: a function at the start of a line, ended by ";".
 defined_in = {}
+definitions = {}
+declared_in = {}
 for name in sources:
     text = (top / name).read_text()
     if name.endswith(".S"):
-        for label in re.findall(r"^([A-Za-z_]\w*):", text, re.M):
-            defined_in.setdefault(label, name)
+        routines = re.findall(r"^([A-Za-z_]\w*):", text, re.M)
     else:
-        for function in re.findall(r"^(?:[\w:<>*&\[\]]+\s+)+\**(\w+)\s*\([^;{]*\)\s*(?:const\s*)?\{", text, re.M):
-            defined_in.setdefault(function, name)
+        routines = re.findall(r"^(?:[\w:<>*&\[\]]+\s+)+\**(\w+)\s*\([^;{]*\)\s*(?:const\s*)?\{", text, re.M)
+    for routine in routines:
+        defined_in.setdefault(routine, name)
+        definitions.setdefault(routine, []).append(name)
+    if name.endswith(".h"):
+        for function in re.findall(r"^(?:\[\[\w+\]\]\s+)?(?:[\w:<>*&]+\s+)+\**(\w+)\s*\([^;{}]*\)\s*;", text, re.M):
+            declared_in.setdefault(name, []).append(function)
 
-faults = []
+
+def build_of(name: str) -> str:
+    return entry_of(name)[1]
+
+
 for name in sources:
-    level = level_of(name)
+    level, build = entry_of(name)
     for number, line in enumerate((top / name).read_text().splitlines(), 1):
         m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
         if m and "/" in m.group(1):
             target = m.group(1)
-            if is_one_build(target) and not is_one_build(name):
-                faults.append(f"{name}:{number}: includes {target}, which only one build links")
-            target_level = level_of(target)
-            if target_level is not None and target_level > level:
-                faults.append(f"{name}:{number}: includes {target}, which stands above {name}")
+            target_entry = entry_of(target)
+            if target_entry is None:
+                continue
+            if target_entry[1] != "both" and target_entry[1] != build:
+                links = "only one build links" if build == "both" else "only the other build links"
+                faults.append(f"{name}:{number}: error: includes {target}, which {links}")
+            if target_entry[0] > level:
+                faults.append(f"{name}:{number}: error: includes {target}, which stands above {name}")
         if name.endswith(".S"):
             m = re.match(r"\s*(?:\w+:\s*)?(call|callw|calll|jmp|ljmp)\s+([A-Za-z_]\w*)\s*(?:#.*)?$", line)
             if m and m.group(2) in defined_in and defined_in[m.group(2)] != name:
                 target = defined_in[m.group(2)]
                 if level_of(target) > level:
-                    faults.append(f"{name}:{number}: {m.group(1)} {m.group(2)}, in {target}, which stands above {name}")
+                    faults.append(f"{name}:{number}: error: {m.group(1)} {m.group(2)}, in {target}, "
+                                  f"which stands above {name}")
+
+# Declared below, defined only above: an arrow upward that no #include shows. A routine of the
+# same name defined at or below the header is the one it declares.
+arrows = set()
+for header, functions in declared_in.items():
+    for function in functions:
+        places = definitions.get(function, [])
+        if places and min(level_of(place) for place in places) > level_of(header):
+            definition = places[0]
+            if upward.get((header, function)) == definition:
+                arrows.add((header, function))
+            else:
+                faults.append(f"{header}: error: declares {function}, which {definition} defines above it")
+for (header, function), definition in upward.items():
+    if (header, function) not in arrows:
+        faults.append(f"{layout_file.name}: error: upward {header} {function} {definition}, an arrow that is not there")
+
 for fault in faults:
     print(fault)
-print(f"{len(sources)} files of {len(set(l for _, l in patterns))} levels checked, {len(faults)} against the order")
+levels = len(set(level for level, _ in patterns.values() if level))
+print(f"{len(sources)} files of {levels} levels checked, {len(faults)} against the order")
 sys.exit(1 if faults else 0)
