@@ -331,7 +331,8 @@ def elf_symbol(elf: Path, name: str) -> int:
 
 def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
     """TOPICPOP resident takes from the largest free block exactly the paragraphs it
-    keeps and its environment block, each behind a memory control block."""
+    keeps and their memory control block: its environment block it gives back, and
+    MEMBLOCK's, of one size with it, takes that place again."""
     kept = elf_symbol(elf, "__kept_paragraphs")
     with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
         drive = Path(top) / "c"
@@ -355,9 +356,9 @@ def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
             reports.append((largest, environment))
         (before, environment), (after, _) = reports
         taken = before - after
-        expected = kept + environment + 2
+        expected = kept + 1
         print(f"largest free block {before:#06x} before, {after:#06x} after: {taken} paragraphs taken; "
-              f"{kept} kept, {environment} of environment, 2 control blocks")
+              f"{kept} kept and 1 control block expected ({environment} of environment given back)")
         return 0 if taken == expected else 1
 
 
