@@ -1,6 +1,7 @@
 // A copy already resident, as the real TOPICPOP.COM finds it in DOS's memory
 // chain: a second start gives it the new folder, /U removes it, and a tick or
-// a key at any instruction of either finds the copy whole, old or new.
+// a key at any instruction of either finds the copy whole, old or new, or
+// gone.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,10 +13,13 @@
 #include "helpfiles/help_path.h"
 #include "tests/machine/bios_layout.h"
 #include "tests/machine/resident_pc.h"
+#include "tests/machine/sweep.h"
 
 namespace {
 
 constexpr uint8_t taken_vectors[] = {0x09, 0x10, 0x13, 0x1C, 0x28};
+// Where start-up prints its next line: the change or the removal has ended there.
+constexpr const char* tty_string = "_Z10tty_stringPKc";
 
 std::vector<uint32_t> vectors(const pc_machine& m) {
     std::vector<uint32_t> v;
@@ -167,7 +171,7 @@ TEST(ResidentCopy, RemovalGivesBackTheVectorsAndTheMemory) {
         EXPECT_EQ(none.last_line(), "TopicPop is not resident: nothing removed.");
 
         // Overwritten, as DOS may reuse it: no hook of the copy may run.
-        for (uint32_t at = 0; at < t.m.ended.paragraphs_kept * 16u; ++at) t.m.pc.write8(pc_model::linear(t.psp, 0) + at, 0xCC);
+        for (uint32_t at = 0; at < t.m.resident_paragraphs * 16u; ++at) t.m.pc.write8(pc_model::linear(t.psp, 0) + at, 0xCC);
         t.steady_foreground(0);
         const uint32_t pop_ups = t.pop_ups;
         t.hot_key();
@@ -249,4 +253,113 @@ TEST(ResidentCopy, InstallationTakesTheKeptBlockAndOneHeaderFromDos) {
         if (b.owner == t.psp) taken += 1u + b.paragraphs;
     EXPECT_EQ(taken, t.m.ended.paragraphs_kept + 1u);
     EXPECT_EQ(t.m.pc.read8(pc_model::linear(environment_segment - 1, 1)), 0) << "the environment's block is free";
+}
+
+// A hot key and tick at every instruction of a second start's change: the
+// pop-up shows the old folder's page with the old path, or the new folder's
+// main menu with the new one, never one with the other.
+TEST(SecondStartSweep, AtEveryInstruction) {
+    enum class shown { none, old_page, new_menu, other };
+    uint64_t length = 0;
+    for (uint64_t k = 0; k <= length || length == 0; ++k) {
+        SCOPED_TRACE(testing::Message() << "instruction " << k);
+        resident_pc t;
+        other_library other(t.m.pc);
+        t.steady_foreground(0);
+        t.keys = key_words("F2");
+        ASSERT_TRUE(t.pop_up_on_next_tick());
+        ASSERT_TRUE(t.leave_pop_up());
+        std::vector<std::pair<shown, std::string>> pop_ups;
+        bool seen = false;
+        t.also_on_idle = [&](pc_machine&) {
+            if (seen) return;
+            seen = true;
+            const shown s = t.row(1, 16, 27) == "[ Printing ]"   ? shown::old_page
+                            : t.row(6, 15, 27) == "Other library" ? shown::new_menu
+                                                                   : shown::other;
+            pop_ups.emplace_back(s, help_path_of(t));
+            t.keys.push_back(key_word("Esc"));
+        };
+        t.also_on_dos_call = [&](pc_machine&, const pc_registers& r) {
+            if (r.ah() == 0x2F) seen = false;  // a pop-up begins
+        };
+        const uint16_t again = t.m.load_com(topicpop_com(), " C:\\OTHER", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
+        ASSERT_EQ(t.m.run_to(pc_model::linear(again, t.symbols["update_resident_copy"]), 5'000'000), stop_reason::predicate);
+        if (length == 0) {
+            const uint64_t start = t.m.instructions;
+            ASSERT_EQ(t.m.run_to(pc_model::linear(again, t.symbols[tty_string]), 100000), stop_reason::predicate);
+            length = t.m.instructions - start;
+            ASSERT_GT(length, 10u);
+            k = ~uint64_t(0);  // the sweep starts at 0
+            continue;
+        }
+        t.m.run(k);
+        inject(t, injection::tick_after_hot_key);
+        ASSERT_EQ(t.m.run(20'000'000), stop_reason::program_ended) << t.m.fault_text;
+        EXPECT_EQ(t.m.ended.status, 0);
+        EXPECT_EQ(help_path_of(t), "C:\\OTHER\\");
+        // One the tick started over the second start, or the next one.
+        if (pop_ups.empty()) {
+            t.steady_foreground(0);
+            ASSERT_TRUE(t.serve_requests()) << t.m.fault_text;
+        }
+        ASSERT_EQ(pop_ups.size(), 1u);
+        const auto& [what, path] = pop_ups[0];
+        EXPECT_TRUE((what == shown::old_page && path == "C:\\") || (what == shown::new_menu && path == "C:\\OTHER\\"))
+            << "shown " << int(what) << " with " << path;
+    }
+}
+
+// A tick, a hot key and tick, or a key at every instruction of the removal:
+// no hook of the freed copy runs (its memory is overwritten with INT 3 as
+// DOS frees it), no key is lost, and a request is served before the copy
+// goes or dropped with it.
+TEST(RemovalSweep, AtEveryInstruction) {
+    enum class what { tick, tick_after_hot_key, key };
+    uint64_t length = 0;
+    std::vector<uint32_t> vectors_before;
+    for (what injected : {what::tick, what::tick_after_hot_key, what::key})
+        for (uint64_t k = 0; k <= length || length == 0; ++k) {
+            SCOPED_TRACE(testing::Message() << "instruction " << k << ", injection " << int(injected));
+            resident_pc t(resident_pc::no_installation);
+            vectors_before = vectors(t.m);
+            t.install();
+            ASSERT_TRUE(t.m.ended.kept_resident);
+            t.keys.push_back(key_word("Esc"));  // for a pop-up over the removal
+            t.also_on_dos_call = [&](pc_machine& m, const pc_registers& r) {
+                if (r.ah() != 0x49 || r.es != t.psp) return;
+                t.keys.clear();
+                for (uint32_t at = 0; at < m.resident_paragraphs * 16u; ++at) m.pc.write8(pc_model::linear(t.psp, 0) + at, 0xCC);
+            };
+            const uint16_t removal = t.m.load_com(topicpop_com(), " /U", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
+            ASSERT_EQ(t.m.run_to(pc_model::linear(removal, t.symbols["remove_resident_copy"]), 5'000'000),
+                      stop_reason::predicate);
+            if (length == 0) {
+                const uint64_t start = t.m.instructions;
+                ASSERT_EQ(t.m.run_to(pc_model::linear(removal, t.symbols[tty_string]), 100000), stop_reason::predicate);
+                length = t.m.instructions - start;
+                ASSERT_GT(length, 50u);
+                k = ~uint64_t(0);
+                continue;
+            }
+            const uint32_t pop_ups = t.pop_ups;
+            t.m.run(k);
+            if (injected == what::key)
+                t.m.press_key({0x1E, 0x9E});
+            else
+                inject(t, injected == what::tick ? injection::tick : injection::tick_after_hot_key);
+            ASSERT_EQ(t.m.run(20'000'000), stop_reason::program_ended) << t.m.fault_text;
+            EXPECT_EQ(t.m.ended.status, 0);
+            EXPECT_EQ(vectors(t.m), vectors_before);
+            EXPECT_LE(t.pop_ups, pop_ups + 1);
+            // After it too: ticks, the hot key, a key.
+            t.steady_foreground(0);
+            t.hot_key();
+            for (int i = 0; i < 3; ++i) {
+                t.m.tick();
+                t.m.run(20000);
+            }
+            EXPECT_EQ(t.m.stub_calls[3], 0u) << "an INT 3 of the freed copy ran";
+            if (injected == what::key) EXPECT_EQ(t.m.pc.key_buffer, std::deque<uint16_t>{0x1E61});
+        }
 }
