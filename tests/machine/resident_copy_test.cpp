@@ -143,11 +143,16 @@ TEST(ResidentCopy, AnotherBuildIsLeftAlone) {
 
 // /U, either case: the vectors as before the first start, all memory back
 // to DOS, and the hot key then does nothing; loaded high alike, the upper
-// memory's link as it was.
+// memory's link as it was. Before DOS 5 the link is not asked for.
 TEST(ResidentCopy, RemovalGivesBackTheVectorsAndTheMemory) {
-    for (bool high : {false, true}) {
-        SCOPED_TRACE(high ? "loaded high" : "loaded low");
+    struct {
+        bool high;
+        uint8_t dos;
+    } cases[] = {{false, 5}, {true, 5}, {false, 3}, {false, 2}};
+    for (const auto [high, dos] : cases) {
+        SCOPED_TRACE(testing::Message() << (high ? "loaded high" : "loaded low") << ", DOS " << int(dos));
         resident_pc t(resident_pc::no_installation);
+        t.m.pc.dos_major_version = dos;
         if (high) t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
         const uint32_t free_before = t.m.pc.free_paragraphs();
         const std::vector<uint32_t> vectors_before = vectors(t.m);
@@ -163,6 +168,7 @@ TEST(ResidentCopy, RemovalGivesBackTheVectorsAndTheMemory) {
         EXPECT_EQ(vectors(t.m), vectors_before);
         EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
         EXPECT_FALSE(t.m.pc.upper_memory_linked);
+        if (dos < 5) EXPECT_EQ(t.m.pc.dos_calls[0x58], 0u);
         if (high) EXPECT_GT(t.m.pc.dos_calls[0x58], 0u);
 
         run_again none(t.m, " /U", low);
