@@ -213,7 +213,7 @@ TEST(ResidentCopy, RemovalIsRefusedWhileALaterProgramHoldsAVector) {
     run_again removal(t.m, " /U");
     ASSERT_EQ(removal.reason, stop_reason::program_ended) << t.m.fault_text;
     EXPECT_EQ(t.m.ended.status, 1);
-    EXPECT_EQ(removal.last_line(), "TopicPop stays resident: another program took over 1Ch 28h.");
+    EXPECT_EQ(removal.last_line(), "TopicPop stays: a later program took over 1Ch 28h; remove it first.");
     EXPECT_EQ(vectors(t.m), vectors_before);
     EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
 
