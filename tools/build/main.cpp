@@ -5,6 +5,7 @@
 
 #include "startup/version.h"
 #include "tools/build/library_build.h"
+#include "tools/common/standard_output.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ int bad_usage(const std::string& why) {
     return status_usage;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int build(int argc, char* argv[]) {
     build_request request;
     bool folder_given = false;
     for (int i = 1; i < argc; ++i) {
@@ -59,6 +58,8 @@ int main(int argc, char* argv[]) {
             if (folder_given) return bad_usage("unexpected -o " + std::string(argv[i + 1]));
             request.folder = argv[++i];
             folder_given = true;
+            // An unset variable in a script: never the current folder.
+            if (request.folder.empty()) return bad_usage("-o names no folder");
         } else if (arg.starts_with("-") || !request.source_name.empty()) {
             return bad_usage("unexpected " + arg);
         } else {
@@ -75,4 +76,11 @@ int main(int argc, char* argv[]) {
         if (request.folder == request.source) return bad_usage("name the folder to write with -o");
     }
     return build_library(request, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    watch_standard_output();
+    return standard_output_status(build(argc, argv), "topicpop-build");
 }
