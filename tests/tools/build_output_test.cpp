@@ -171,6 +171,16 @@ TEST(BuilderOutput, AnEmptyFolderNameIsBadUsage) {
                                                                                 {"notes.txt", "mine"}}));
 }
 
+// A source with errors leaves no folder behind, nor the ones above it
+// that the build would have made.
+TEST(BuilderOutput, AFailedBuildMakesNoFolder) {
+    scratch_library library({});
+    std::ofstream(library.parent / "help.md") << "# Help\n\nText before the first topic.\n";
+    command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " help.md -o new/lib");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_FALSE(fs::exists(library.parent / "new"));
+}
+
 // The builder needs no temporary folder of the system's: it lays out
 // beside the library it writes.
 TEST(BuilderOutput, NeedsNoTemporaryFolder) {

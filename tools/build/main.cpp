@@ -26,12 +26,18 @@ constexpr char help[] =
     "topicpop-check's walk before and after it is written. Each fault is reported as\n"
     "SOURCE.md:LINE:COLUMN: error: ..., and then nothing is written.\n"
     "\n"
+    "FOLDER/.topicpop-build records the files the build wrote: the next build\n"
+    "replaces them and removes those it no longer writes, and writes over no other\n"
+    "file. The library is moved into place only once all of it is written: when a\n"
+    "file cannot be written, FOLDER is left as it was.\n"
+    "\n"
     "  -o FOLDER  the folder to write; made when it is not there\n"
     "  --force    write into a folder that holds other files too, leaving them alone\n"
     "  --help     this text\n"
     "  --version  TOPICPOP's version\n"
     "\n"
-    "Exit status: 0 when built, 1 with errors (nothing written), 2 for bad usage.\n";
+    "Exit status: 0 when built, 1 with errors (nothing written) or when the output\n"
+    "cannot be written, 2 for bad usage.\n";
 
 int bad_usage(const std::string& why) {
     std::cerr << "topicpop-build: " << why << '\n' << usage;
