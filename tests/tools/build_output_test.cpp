@@ -142,12 +142,13 @@ TEST(BuilderOutput, WritesOverNothingItDidNotWrite) {
           "wrote: move them away, or name the topics otherwise",
           unwritten},
          {}},
+        // Its box-drawing pair the checker takes for UTF-8 is what the source says.
         {"a topic in a sub-folder, which the build makes",
-         "# Help\n\n## Page\n\nText.\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n", {}, "", 0,
+         "# Help\n\n## Page\n\nText.\n\n## Deep {#sub\\deep.txt}\n\nDeep \xE2\x95\x90\xE2\x95\x97.\n", {}, "", 0,
          {"source.md: 3 files, 2 pages written to lib: 0 errors, 0 warnings"},
          {{build_record, "mainhelp.mnu\npage.txt\nsub\\\nsub\\deep.txt\n"},
           {"mainhelp.mnu", dos_lines({".title:Help", "page.txt:Page", "sub\\deep.txt:Deep"})},
-          {"page.txt", page_bytes}, {"sub", "/"}, {"sub/deep.txt", dos_lines({"Deep."})}}},
+          {"page.txt", page_bytes}, {"sub", "/"}, {"sub/deep.txt", dos_lines({"Deep \xCD\xBB."})}}},
         {"and removes with the topic", one_page,
          {{build_record, "mainhelp.mnu\npage.txt\nsub\\\nsub\\deep.txt\n"}, {"mainhelp.mnu", "old"},
           {"page.txt", "old"}, {"sub/", ""}, {"sub/deep.txt", "old"}},
@@ -186,7 +187,8 @@ TEST(BuilderOutput, AFailedBuildMakesNoFolder) {
 TEST(BuilderOutput, NeedsNoTemporaryFolder) {
     scratch_library library(library_files{{"file", "not a folder"}});
     std::ofstream(library.parent / "help.md") << one_page;
-    for (const std::string& tmpdir : {std::string("/nonexistent"), (library.folder() / "file").string(), std::string("/proc")}) {
+    const std::string not_there = "/nonexistent", a_file = (library.folder() / "file").string(), no_room = "/proc";
+    for (const std::string& tmpdir : {not_there, a_file, no_room}) {
         SCOPED_TRACE(tmpdir);
         fs::remove_all(library.parent / "help");
         command_result r = run_command("cd " + library.parent.string() + " && TMPDIR=" + tmpdir + " " BUILD_TOOL
@@ -262,6 +264,52 @@ TEST(BuilderOutput, AFullDiskLeavesTheFolderAsItWas) {
     uintmax_t filled = fs::file_size(disk / "filler");
     expect_unwritten("", disk, "No space left on device");
     EXPECT_EQ(fs::file_size(disk / "filler"), filled);
+}
+
+// On a disk of a few files, the build fails at each of its steps in turn,
+// from laying out to moving the library into place and writing its record:
+// it is built whole, or the folder is as it was.
+TEST(BuilderOutput, AFailureAtAnyStepLeavesTheFolderAsItWas) {
+    scratch_library library({});
+    fs::path disk = library.parent / "disk", lib = disk / "lib";
+    fs::create_directory(disk);
+    const std::string source = "# Help\n\n## Page\n\nText.\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n";
+    bool failed = false, built = false;
+    for (int files = 8; files <= 20; ++files) {
+        SCOPED_TRACE("room for " + std::to_string(files) + " files");
+        std::string options = "size=1m,nr_inodes=" + std::to_string(files);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and CAP_SYS_ADMIN): " << std::strerror(errno);
+        struct unmount {
+            fs::path at;
+            ~unmount() { umount2(at.c_str(), MNT_DETACH); }
+        } unmounted{disk};
+        std::error_code ec;
+        fs::create_directory(lib, ec);
+        bool ready = !ec;
+        const library_files earlier = {{"../source.md", source}, {build_record, "mainhelp.mnu\nold.txt\npage.txt\n"},
+                                       {"mainhelp.mnu", "old"}, {"page.txt", "old"}, {"old.txt", "old"},
+                                       {"notes.txt", "mine"}};
+        for (const auto& [name, bytes] : earlier)
+            ready = ready && std::ofstream(lib / name) << bytes << std::flush;
+        if (!ready) continue;  // too small for the earlier build itself
+        std::map<std::string, std::string> before = snapshot(lib);
+        command_result r = run_command("cd " + disk.string() + " && " BUILD_TOOL " --force source.md -o lib");
+        if (r.status == 0) {
+            built = true;
+            std::map<std::string, std::string> after = snapshot(lib);
+            EXPECT_EQ(after["sub/deep.txt"], dos_lines({"Deep."}));
+            EXPECT_EQ(after["notes.txt"], "mine");
+            EXPECT_FALSE(after.count("old.txt"));
+            continue;
+        }
+        failed = true;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.output.starts_with("topicpop-build: cannot ")) << r.output;
+        EXPECT_TRUE(r.output.ends_with("; nothing written, lib is as it was\n")) << r.output;
+        EXPECT_EQ(snapshot(lib), before);
+    }
+    EXPECT_TRUE(failed && built) << "no disk size between a failed build and a whole one";
 }
 
 // A failed write of what a tool prints is an error: a full disk, or no

@@ -79,6 +79,16 @@ built_file menu_file(const std::string& name, const std::string& title, source_p
     return f;
 }
 
+// The built file a report names, with the folder in front of the name
+// taken off: spelt as DOS or as the host spells a sub-folder, or by its
+// last part alone, as the checker names a file in one.
+const built_file* built_named(const std::vector<built_file>& files, const std::string& shown) {
+    for (const auto& f : files)
+        if (shown == f.name || shown == host_path_of(f.name).string()) return &f;
+    for (const auto& f : files)
+        if (shown == f.name.substr(f.name.rfind('\\') + 1)) return &f;
+    return nullptr;
+}
 
 // The checker's walk over a mounted folder, without the findings about
 // bytes: the builder writes the PC's characters on purpose, so what looks
@@ -91,12 +101,13 @@ findings walk(const std::string& shown_folder, const std::vector<built_file>& fi
     totals = check_library(shown_folder, found);
     for (const auto& f : files) {
         std::string shown = shown_folder + "/" + host_path_of(f.name).string();
+        size_t prefix = shown_folder.size() + 1;
         findings bytes;
         file_scan scan;
         if (scan_help_file(f.name.c_str(), f.is_menu ? menu_line_limit : page_line_limit, f.bytes, scan))
             report_bytes(scan, shown, bytes);
         for (auto& file : found.files) {
-            if (file.shown_name != shown) continue;
+            if (built_named(files, file.shown_name.substr(std::min(prefix, file.shown_name.size()))) != &f) continue;
             for (const auto& b : bytes.files.empty() ? std::vector<finding>{} : bytes.files.front().found)
                 std::erase_if(file.found, [&](const finding& x) { return x.line == b.line && x.message == b.message; });
             std::erase_if(file.found, [](const finding& x) {
@@ -123,7 +134,8 @@ public:
             return status_usage;
         }
         std::string bytes, problem;
-        if (!read_bytes(request.source, bytes, problem)) return stopped("cannot read " + request.source_name + ": " + problem);
+        if (!read_bytes(request.source, bytes, problem))
+            return stopped("cannot read " + request.source_name + ": " + problem);
         std::vector<source_line> lines = read_source(bytes, found);
         library_source library = read_markdown(lines, found);
         name_files(library, found);
@@ -220,13 +232,7 @@ private:
         }
     }
 
-    // The built file a report names, whether it spells a sub-folder as DOS
-    // or as the host does.
-    const built_file* built_named(const std::string& shown) const {
-        for (const auto& f : files)
-            if (shown == f.name || shown == host_path_of(f.name).string()) return &f;
-        return nullptr;
-    }
+    const built_file* built_named(const std::string& shown) const { return ::built_named(files, shown); }
 
     // What the build may not write over: the source, a file no earlier build
     // of this folder wrote, a link or file where it makes a folder, a name

@@ -36,6 +36,9 @@ std::vector<std::string> folders_of(const std::string& dos_name) {
     return folders;
 }
 
+// A sub-folder's path below base, named as a folder is: "sub\\" is base/sub.
+fs::path folder_below(const fs::path& base, const std::string& sub) { return (base / host_path_of(sub)).parent_path(); }
+
 bool exists_here(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -92,6 +95,10 @@ bool library_folder::open(const fs::path& wanted, std::string& error) {
     }
 
     fs::path record_path = folder / build_record_name;
+    if (exists_here(record_path) && !fs::is_regular_file(fs::symlink_status(record_path, ec))) {
+        error = record_path.string() + " is no record of the builder's, but a folder, a link or a device: move it away";
+        return false;
+    }
     if (exists_here(record_path)) {
         std::ifstream in(record_path, std::ios::binary);
         if (!in) {
@@ -128,7 +135,7 @@ std::vector<std::string> library_folder::author_entries() const {
 bool library_folder::make_stage_folders(const std::string& dos_name, std::string& error) {
     for (const auto& sub : folders_of(dos_name)) {
         std::error_code ec;
-        fs::path path = stage_path / host_path_of(sub);
+        fs::path path = folder_below(stage_path, sub);
         if (!fs::create_directory(path, ec) && ec) {
             error = "cannot make the folder " + path.string() + ": " + reason(ec);
             return false;
@@ -186,7 +193,7 @@ bool library_folder::move_into_place(const std::vector<std::string>& written, co
     std::set<std::string> now;  // the new record
     for (const auto& name : written) {
         for (const auto& sub : folders_of(name)) {
-            fs::path path = folder / host_path_of(sub);
+            fs::path path = folder_below(folder, sub);
             if (fs::is_directory(fs::symlink_status(path, ec))) {
                 if (record.count(sub)) now.insert(sub);
                 continue;
@@ -225,7 +232,7 @@ bool library_folder::move_into_place(const std::vector<std::string>& written, co
 
     // The folders it made that nothing is written into now go when empty.
     for (auto it = record.rbegin(); it != record.rend(); ++it)
-        if (is_folder_name(*it) && !now.count(*it)) fs::remove(folder / host_path_of(*it), ec);
+        if (is_folder_name(*it) && !now.count(*it)) fs::remove(folder_below(folder, *it), ec);
     removed = gone;
     return true;
 }
