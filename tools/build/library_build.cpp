@@ -81,13 +81,22 @@ built_file menu_file(const std::string& name, const std::string& title, source_p
 
 // The built file a report names, with the folder in front of the name
 // taken off: spelt as DOS or as the host spells a sub-folder, or by its
-// last part alone, as the checker names a file in one.
-const built_file* built_named(const std::vector<built_file>& files, const std::string& shown) {
+// last part alone, as the checker names a file in one, unless a file of
+// that name stands in host_folder itself.
+const built_file* built_named(const std::vector<built_file>& files, const std::string& shown,
+                              const fs::path& host_folder) {
     for (const auto& f : files)
         if (shown == f.name || shown == host_path_of(f.name).string()) return &f;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(host_folder / shown, ec))) return nullptr;
     for (const auto& f : files)
         if (shown == f.name.substr(f.name.rfind('\\') + 1)) return &f;
     return nullptr;
+}
+
+// A report's file name without the folder in front.
+std::string in_folder(const std::string& shown_name, const std::string& shown_folder) {
+    return shown_name.substr(std::min(shown_folder.size() + 1, shown_name.size()));
 }
 
 // The checker's walk over a mounted folder, without the findings about
@@ -95,19 +104,19 @@ const built_file* built_named(const std::vector<built_file>& files, const std::s
 // like UTF-8 or an early end-of-file mark there is what the source said.
 // Nor the spilled section: a block longer than a page runs on over the
 // next on purpose, and the builder compares every page with its layout.
-findings walk(const std::string& shown_folder, const std::vector<built_file>& files, check_totals& totals) {
+findings walk(const std::string& shown_folder, const fs::path& host_folder, const std::vector<built_file>& files,
+              check_totals& totals) {
     start_topicpop();
     findings found;
     totals = check_library(shown_folder, found);
     for (const auto& f : files) {
         std::string shown = shown_folder + "/" + host_path_of(f.name).string();
-        size_t prefix = shown_folder.size() + 1;
         findings bytes;
         file_scan scan;
         if (scan_help_file(f.name.c_str(), f.is_menu ? menu_line_limit : page_line_limit, f.bytes, scan))
             report_bytes(scan, shown, bytes);
         for (auto& file : found.files) {
-            if (built_named(files, file.shown_name.substr(std::min(prefix, file.shown_name.size()))) != &f) continue;
+            if (built_named(files, in_folder(file.shown_name, shown_folder), host_folder) != &f) continue;
             for (const auto& b : bytes.files.empty() ? std::vector<finding>{} : bytes.files.front().found)
                 std::erase_if(file.found, [&](const finding& x) { return x.line == b.line && x.message == b.message; });
             std::erase_if(file.found, [](const finding& x) {
@@ -186,7 +195,7 @@ private:
         }
         for (const auto& f : files)
             if (f.is_menu && !f.name.empty() && !folder.stage_file(f.name, f.bytes, problem)) return false;
-        if (found.count(severity::error) == 0) report_checker(walk("", files, laid_out_totals));
+        if (found.count(severity::error) == 0) report_checker(walk("", folder.stage(), files, laid_out_totals));
         return true;
     }
 
@@ -219,8 +228,8 @@ private:
     // it finds is never one of them again.
     void report_checker(const findings& walked) {
         for (const auto& file : walked.files) {
-            std::string name = file.shown_name.substr(1);
-            const built_file* f = built_named(name);
+            std::string name = in_folder(file.shown_name, "");
+            const built_file* f = built_named(files, name, folder.stage());
             for (const auto& one : file.found) {
                 if (!f) {
                     found.error({1, 1}, name + ":" + std::to_string(one.line) + ": " + one.message);
@@ -231,8 +240,6 @@ private:
             }
         }
     }
-
-    const built_file* built_named(const std::string& shown) const { return ::built_named(files, shown); }
 
     // What the build may not write over: the source, a file no earlier build
     // of this folder wrote, a link or file where it makes a folder, a name
@@ -320,13 +327,13 @@ private:
         }
         check_totals totals;
         std::string shown = folder_shown();
-        findings walked = walk(shown, files, totals);
+        findings walked = walk(shown, request.folder, files, totals);
 
         // Every file the build wrote must pass; others are the author's.
         int faults = 0, warnings = found.count(severity::warning);
         for (const auto& file : walked.files)
             for (const auto& one : file.found) {
-                if (built_named(file.shown_name.substr(shown.size() + 1))) ++faults;
+                if (built_named(files, in_folder(file.shown_name, shown), request.folder)) ++faults;
                 else warnings += one.level == severity::warning;
             }
         found.print(out, request.source_name);
