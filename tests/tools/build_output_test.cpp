@@ -60,9 +60,16 @@ struct folder_case {
     std::string outside_after = "theirs";        // ../outside.txt, which links in lib point at
 };
 
+// In before, "@outside@" stands for the whole path of ../outside.txt.
 void expect_folder_build(const folder_case& c) {
     SCOPED_TRACE(c.name);
     scratch_library library(c.before);
+    if (fs::exists(library.folder() / build_record)) {
+        std::string record = file_text(library.folder() / build_record);
+        if (size_t at = record.find("@outside@"); at != std::string::npos)
+            record.replace(at, 9, (library.parent / "outside.txt").string());
+        std::ofstream(library.folder() / build_record) << record;
+    }
     std::ofstream(library.parent / "outside.txt") << "theirs";
     fs::path source = fs::exists(library.folder() / "source.md") ? library.folder() / "source.md"
                                                                    : library.parent / "source.md";
@@ -133,6 +140,9 @@ TEST(BuilderOutput, WritesOverNothingItDidNotWrite) {
           "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
          {{build_record, record_of_one_page}, {"mainhelp.mnu", menu_bytes}, {"page.txt", page_bytes},
           {"old.txt", ""}}},
+        {"a record that names files outside the folder is not followed", one_page,
+         {{build_record, "mainhelp.mnu\npage.txt\n../outside.txt\n@outside@\n..\\outside.txt\n"}}, "", 0,
+         {written_here}, first_build},
         {"a link where it writes is replaced, and what it leads to stays", one_page,
          {{build_record, record_of_one_page}, {"mainhelp.mnu", "old"}, {"page.txt ->", "../outside.txt"}}, "", 0,
          {written_here}, first_build},

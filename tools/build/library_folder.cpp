@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tools/check/folder_files.h"
+#include "tools/check/name_rule.h"
 
 namespace fs = std::filesystem;
 
@@ -105,9 +106,11 @@ bool library_folder::open(const fs::path& wanted, std::string& error) {
             error = "cannot read " + record_path.string() + ": " + reason(errno);
             return false;
         }
+        // Only names TOPICPOP opens, so that no line can lead out of the folder.
         for (std::string line; std::getline(in, line);) {
             if (line.ends_with('\r')) line.pop_back();
-            if (!line.empty() && line.front() != '#') record.insert(line);
+            std::string name = is_folder_name(line) ? line.substr(0, line.size() - 1) : line;
+            if (!line.empty() && line.front() != '#' && refusal_of(name) == name_refusal::none) record.insert(line);
         }
     }
 
