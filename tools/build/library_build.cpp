@@ -246,9 +246,10 @@ private:
     // DOS takes for one it writes. Other files need --force to stay beside.
     void check_folder() {
         std::error_code ec;
-        std::set<std::string> written_folded, folders_used;
+        std::set<std::string> written, written_folded, folders_used;
         std::vector<std::string> unrecorded;
         for (const auto& f : files) {
+            written.insert(f.name);
             written_folded.insert(folded(f.name));
             size_t slash = f.name.find('\\');
             if (slash != std::string::npos) folders_used.insert(f.name.substr(0, slash));
@@ -283,9 +284,7 @@ private:
         std::vector<std::string> foreign;
         for (const auto& name : folder.author_entries()) {
             if (folder.is_recorded(name) || folder.is_recorded(name + "\\") || folders_used.count(name)) continue;
-            bool written = false;
-            for (const auto& f : files) written |= f.name == name;
-            if (written) continue;  // said above
+            if (written.count(name)) continue;  // said above
             if (written_folded.count(folded(name)))
                 folder_faults.push_back({folder_shown(), "holds " + name + ", which DOS takes for the " +
                                                              folded(name) + " this build writes: rename or remove it"});

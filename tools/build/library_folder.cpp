@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "tools/check/folder_files.h"
 #include "tools/check/name_rule.h"
