@@ -26,8 +26,10 @@ file(REMOVE ${STAGE}/guide)
 dos_text(${LICENSE} ${doc}/LICENSE.TXT)
 file(COPY_FILE ${COM} ${STAGE}/BIN/TOPICPOP.COM)
 
-# Help files are DOS text already: their bytes go in as they are.
+# Help files are DOS text already: their bytes go in as they are. The
+# builder's record of them stays behind: no file of the library.
 file(GLOB samples ${SAMPLES}/*)
+list(FILTER samples EXCLUDE REGEX "/\\.topicpop-build$")
 foreach(sample ${samples})
     get_filename_component(name ${sample} NAME)
     string(TOUPPER ${name} name)

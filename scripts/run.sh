@@ -5,7 +5,7 @@
 # The runner is the one the install puts on the PATH as topicpop-dosbox;
 # its checks come first, so that nothing is built for a run that cannot be.
 set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
+top="$(CDPATH='' cd -- "$(dirname "$0")/.." && pwd)"
 source "$top/release/topicpop-dosbox.in"
 library="$top/samples"
 case "${1:-}" in

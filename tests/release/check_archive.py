@@ -52,7 +52,8 @@ def main() -> int:
             for part in name.split("/"):
                 if not DOS_NAME.match(part):
                     faults.append(f"{name}: {part!r} is not a DOS 8.3 name")
-        samples = sorted(f"DOC/TOPICPOP/SAMPLES/{p.name.upper()}" for p in args.samples.iterdir())
+        samples = sorted(f"DOC/TOPICPOP/SAMPLES/{p.name.upper()}" for p in args.samples.iterdir()
+                         if not p.name.startswith("."))
         expected = sorted(["APPINFO/TOPICPOP.LSM", "BIN/TOPICPOP.COM", "DOC/TOPICPOP/README.TXT",
                            "DOC/TOPICPOP/GUIDE.TXT", "DOC/TOPICPOP/LICENSE.TXT", *samples])
         for name in sorted(set(files) - set(expected)):

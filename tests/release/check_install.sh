@@ -60,8 +60,9 @@ refused 1 "no display" env -u DISPLAY "$runner"
 refused 2 "unexpected --bogus" "$runner" --bogus
 refused 2 "one folder only" "$runner" "$share/samples" "$share/samples"
 
-# The installed samples' source builds the installed samples.
+# The installed samples' source builds the installed samples (the record
+# of what the builder wrote is not installed).
 "$prefix/bin/topicpop-build" "$share/docs/samples.md" -o "$prefix/rebuilt" >/dev/null \
     || fail "topicpop-build cannot build the installed samples' source"
-diff -r "$share/samples" "$prefix/rebuilt" >/dev/null || fail "the installed samples' source does not build them"
+diff -r -x .topicpop-build "$share/samples" "$prefix/rebuilt" >/dev/null || fail "the installed samples' source does not build them"
 echo "installed into a fresh prefix and used from there"

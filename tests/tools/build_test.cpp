@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,9 +72,11 @@ struct build_case {
     std::string options{};
 };
 
+// The library's files; the builder's record of them is compared apart.
 std::map<std::string, std::string> folder_files(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() == build_record) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -92,8 +95,13 @@ void expect_build(const build_case& c) {
     EXPECT_EQ(r.output, expected);
     EXPECT_EQ(r.status, c.status);
     std::map<std::string, std::string> wanted(c.before.begin(), c.before.end());
+    wanted.erase(build_record);
     for (const auto& [name, bytes] : c.written) wanted[name] = bytes;
     EXPECT_EQ(folder_files(library.folder()), wanted);
+    if (c.status != 0) return;
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : c.written) written.insert(name);
+    EXPECT_EQ(recorded_names(library.folder()), written);
 }
 
 }  // namespace
@@ -131,13 +139,17 @@ TEST(Builder, MenusAndNames) {
          1, {}},
         {"given names TOPICPOP cannot use",
          "## A {#toolongname.txt}\n\nA.\n\n## B {#b.mnu}\n\nB.\n\n## C {#aux.txt}\n\nC.\n\n## D {#mainhelp.mnu}\n",
-         {"source.md:1:6: error: \"toolongname.txt\" is not an 8.3 DOS name: at most eight letters or digits, a dot "
-          "and three more",
+         {"source.md:1:6: error: \"toolongname.txt\" is 15 characters: TOPICPOP opens names of at most 12",
           "source.md:5:6: error: \"b.mnu\" names a menu file, but the topic is a page: TOPICPOP would read it as a "
           "menu",
           "source.md:9:6: error: \"aux.txt\" is a name DOS keeps for a device: TOPICPOP will not open it",
           "source.md:13:6: error: \"mainhelp.mnu\" is the main menu's name",
           "source.md: 4 errors, 0 warnings: nothing written"},
+         1, {}},
+        {"the name rule as it is", "## A {#my.pg.txt}\n\nA.\n\n## B {#my-page.txt}\n\nB.\n",
+         {"source.md:1:6: error: \"my.pg.txt\" is not a DOS name TOPICPOP opens: each part, up to a backslash, is 1 "
+          "to 8 characters, then may have a dot and 1 to 3 more, without blanks or any of \"*+,./:;<=>?[]|",
+          not_written_one_error},
          1, {}},
         {"text before the first ##", "# Help\n\nWelcome.\n\n## Page\n\nText.\n",
          {"source.md:3:1: error: text before the first ## heading: the main menu shows only its # title and topics",
@@ -281,12 +293,13 @@ TEST(Builder, TheFolderItWrites) {
          {"lib: error: holds 1 file this build does not write (notes.txt): --force writes beside them",
           not_written_one_error},
          1, {}, {{"notes.txt", "mine"}}},
+        // The files counted are the ones written, not the author's beside them.
         {"--force writes beside them and leaves them", source,
          {"lib/notes.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
-          "source.md: 3 files, 2 pages written to lib: 0 errors, 1 warning"},
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
          0, built, {{"notes.txt", "mine"}}, "--force "},
         {"its own files are written again", source, {built_one_page}, 0, built,
-         {{"mainhelp.mnu", "old"}, {"page.txt", "old"}}},
+         {{build_record, "mainhelp.mnu\npage.txt\n"}, {"mainhelp.mnu", "old"}, {"page.txt", "old"}}},
         {"a name that differs in case alone cannot stay, even with --force", source,
          {"lib: error: holds PAGE.TXT, which DOS takes for the page.txt this build writes: rename or remove it",
           not_written_one_error},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,18 @@ public:
     std::filesystem::path folder() const { return parent / "lib"; }
     std::filesystem::path parent;
 };
+
+// The record topicpop-build keeps in a folder of the files it wrote there.
+constexpr char build_record[] = ".topicpop-build";
+
+// The names the record lists, its comments left out.
+inline std::set<std::string> recorded_names(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::ifstream in(folder / build_record);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.front() != '#') names.insert(line);
+    return names;
+}
 
 struct command_result {
     std::string output;  // standard output and standard error

@@ -53,10 +53,17 @@ bool check_given(const topic& t, const name_book& book, diagnostics& out) {
         out.error(t.name_at, "\"" + name + "\" " + why);
         return false;
     };
-    name_refusal refusal = name.find('\\') != std::string::npos ? name_refusal::not_8_3 : refusal_of(name);
-    if (refusal == name_refusal::device) return fail("is a name DOS keeps for a device: TOPICPOP will not open it");
-    if (refusal != name_refusal::none)
-        return fail("is not an 8.3 DOS name: at most eight letters or digits, a dot and three more");
+    // As TOPICPOP opens names, a sub-folder's included: the builder makes it.
+    switch (refusal_of(name)) {
+    case name_refusal::none: break;
+    case name_refusal::device: return fail("is a name DOS keeps for a device: TOPICPOP will not open it");
+    case name_refusal::too_long:
+        return fail("is " + std::to_string(name.size()) + " characters: TOPICPOP opens names of at most " +
+                    std::to_string(file_name_size - 1));
+    case name_refusal::not_8_3:
+        return fail("is not a DOS name TOPICPOP opens: each part, up to a backslash, is 1 to 8 characters, "
+                    "then may have a dot and 1 to 3 more, without blanks or any of \"*+,./:;<=>?[]|");
+    }
     if (folded(name) == main_menu_file) return fail("is the main menu's name");
     bool menu = is_menu_file_name(name.c_str());
     if (t.is_menu() && !menu)

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,6 +14,7 @@
 #include "helpfiles/page_file.h"
 #include "tools/build/diagnostics.h"
 #include "tools/build/file_names.h"
+#include "tools/build/library_folder.h"
 #include "tools/build/markdown.h"
 #include "tools/build/page_layout.h"
 #include "tools/build/paging.h"
@@ -39,6 +41,27 @@ struct built_file {
 
 std::string counted(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
+bool read_bytes(const fs::path& path, std::string& bytes, std::string& problem) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad() || !in.is_open()) problem = errno ? std::strerror(errno) : "read error";
+    return problem.empty();
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string list;
+    for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+bool holds_bytes(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != bytes.size()) return false;
+    std::string held, problem;
+    return read_bytes(path, held, problem) && held == bytes;
+}
+
 std::string folded(std::string name) {
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -56,9 +79,24 @@ built_file menu_file(const std::string& name, const std::string& title, source_p
     return f;
 }
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// The built file a report names, with the folder in front of the name
+// taken off: spelt as DOS or as the host spells a sub-folder, or by its
+// last part alone, as the checker names a file in one, unless a file of
+// that name stands in host_folder itself.
+const built_file* built_named(const std::vector<built_file>& files, const std::string& shown,
+                              const fs::path& host_folder) {
+    for (const auto& f : files)
+        if (shown == f.name || shown == host_path_of(f.name).string()) return &f;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(host_folder / shown, ec))) return nullptr;
+    for (const auto& f : files)
+        if (shown == f.name.substr(f.name.rfind('\\') + 1)) return &f;
+    return nullptr;
+}
+
+// A report's file name without the folder in front.
+std::string in_folder(const std::string& shown_name, const std::string& shown_folder) {
+    return shown_name.substr(std::min(shown_folder.size() + 1, shown_name.size()));
 }
 
 // The checker's walk over a mounted folder, without the findings about
@@ -66,18 +104,19 @@ std::string read_bytes(const fs::path& path) {
 // like UTF-8 or an early end-of-file mark there is what the source said.
 // Nor the spilled section: a block longer than a page runs on over the
 // next on purpose, and the builder compares every page with its layout.
-findings walk(const std::string& shown_folder, const std::vector<built_file>& files, check_totals& totals) {
+findings walk(const std::string& shown_folder, const fs::path& host_folder, const std::vector<built_file>& files,
+              check_totals& totals) {
     start_topicpop();
     findings found;
     totals = check_library(shown_folder, found);
     for (const auto& f : files) {
-        std::string shown = shown_folder + "/" + f.name;
+        std::string shown = shown_folder + "/" + host_path_of(f.name).string();
         findings bytes;
         file_scan scan;
         if (scan_help_file(f.name.c_str(), f.is_menu ? menu_line_limit : page_line_limit, f.bytes, scan))
             report_bytes(scan, shown, bytes);
         for (auto& file : found.files) {
-            if (file.shown_name != shown) continue;
+            if (built_named(files, in_folder(file.shown_name, shown_folder), host_folder) != &f) continue;
             for (const auto& b : bytes.files.empty() ? std::vector<finding>{} : bytes.files.front().found)
                 std::erase_if(file.found, [&](const finding& x) { return x.line == b.line && x.message == b.message; });
             std::erase_if(file.found, [](const finding& x) {
@@ -103,10 +142,14 @@ public:
             err << "topicpop-build: " << request.folder.string() << " is not a folder\n";
             return status_usage;
         }
-        std::vector<source_line> lines = read_source(read_bytes(request.source), found);
+        std::string bytes, problem;
+        if (!read_bytes(request.source, bytes, problem))
+            return stopped("cannot read " + request.source_name + ": " + problem);
+        std::vector<source_line> lines = read_source(bytes, found);
         library_source library = read_markdown(lines, found);
         name_files(library, found);
-        if (!lay_out(library)) return status_errors;
+        if (!folder.open(request.folder, problem)) return stopped(problem);
+        if (!lay_out(library, problem)) return stopped(problem);
         if (found.count(severity::error) == 0) check_folder();
         if (found.count(severity::error) || !folder_faults.empty()) return report_unwritten();
         return write_and_check();
@@ -118,50 +161,56 @@ private:
     std::ostream& err;
     diagnostics found;
     std::vector<built_file> files;
-    std::vector<std::string> folder_faults;
+    std::vector<std::pair<std::string, std::string>> folder_faults;  // where, and what is wrong
+    library_folder folder;
+    check_totals laid_out_totals;
 
-    // Pages and menus written into a folder of the builder's own, where
-    // TOPICPOP's readers page them and the checker walks them.
-    bool lay_out(library_source& library) {
-        std::string stage = (fs::temp_directory_path() / "topicpop-build-XXXXXX").string();
-        if (!mkdtemp(stage.data())) {
-            err << "topicpop-build: cannot make a temporary folder\n";
-            return false;
-        }
+    // A fault of the host, not of the source: what was found until then
+    // may follow from it, so it is all that is said.
+    int stopped(const std::string& problem) {
+        err << "topicpop-build: " << problem << "; nothing written, " << folder_shown() << " is as it was\n";
+        return status_errors;
+    }
+
+    // Pages and menus written into the stage, where TOPICPOP's readers
+    // page them and the checker walks them.
+    bool lay_out(library_source& library, std::string& problem) {
         std::string error;
-        if (!mount_help_folder(stage, error)) {
-            err << "topicpop-build: " << error << '\n';
-            fs::remove_all(stage);
+        if (!mount_help_folder(folder.stage(), error)) {
+            problem = error;
             return false;
         }
         start_topicpop();
         files.push_back(menu_file(main_menu_file, library.title, library.title_at, library.topics, library.title_at));
+        auto page = [&](const topic& t) { return lay_out_page(t, problem); };
         for (const auto& t : library.topics) {
             if (t.is_menu()) {
                 if (t.file_name.empty()) continue;
                 files.push_back(menu_file(t.file_name, t.label, t.at, t.topics, t.at));
-                for (const auto& sub : t.topics) lay_out_page(sub, stage);
-            } else {
-                lay_out_page(t, stage);
+                for (const auto& sub : t.topics)
+                    if (!page(sub)) return false;
+            } else if (!page(t)) {
+                return false;
             }
         }
         for (const auto& f : files)
-            if (f.is_menu && !f.name.empty()) std::ofstream(fs::path(stage) / f.name, std::ios::binary) << f.bytes;
-        if (found.count(severity::error) == 0) {
-            check_totals totals;
-            report_checker(walk("", files, totals));
-        }
-        fs::remove_all(stage);
+            if (f.is_menu && !f.name.empty() && !folder.stage_file(f.name, f.bytes, problem)) return false;
+        if (found.count(severity::error) == 0) report_checker(walk("", folder.stage(), files, laid_out_totals));
         return true;
     }
 
-    void lay_out_page(const topic& t, const std::string& stage) {
-        if (t.file_name.empty() || !t.topics.empty()) return;
+    bool lay_out_page(const topic& t, std::string& problem) {
+        if (t.file_name.empty() || !t.topics.empty()) return true;
+        if (!folder.make_stage_folders(t.file_name, problem)) return false;
         int errors_before = found.count(severity::error);
         std::vector<laid_block> blocks = lay_out_text(t.text, found);
         // Lines found too wide are cut by the reader: no fault of the layout.
         bool laid_out_whole = found.count(severity::error) == errors_before;
-        paged_file paged = place_pages(t.file_name, fs::path(stage) / t.file_name, blocks);
+        paged_file paged = place_pages(t.file_name, folder.stage() / host_path_of(t.file_name), blocks);
+        if (!paged.write_error.empty()) {
+            problem = paged.write_error;
+            return false;
+        }
         built_file f{t.file_name, paged.bytes, false, {}, t.at};
         for (const auto& line : paged.lines) f.line_at.push_back(line.at);
         if (paged.past_last_page)
@@ -171,6 +220,7 @@ private:
         if (laid_out_whole && !paged.fault.empty())
             found.error(t.at, "topicpop-build laid out this topic wrongly: " + glyphs_utf8(paged.fault));
         files.push_back(f);
+        return true;
     }
 
     // What the checker finds in the laid-out library, at the source of the
@@ -178,10 +228,8 @@ private:
     // it finds is never one of them again.
     void report_checker(const findings& walked) {
         for (const auto& file : walked.files) {
-            std::string name = file.shown_name.substr(1);
-            const built_file* f = nullptr;
-            for (const auto& candidate : files)
-                if (candidate.name == name) f = &candidate;
+            std::string name = in_folder(file.shown_name, "");
+            const built_file* f = built_named(files, name, folder.stage());
             for (const auto& one : file.found) {
                 if (!f) {
                     found.error({1, 1}, name + ":" + std::to_string(one.line) + ": " + one.message);
@@ -193,29 +241,61 @@ private:
         }
     }
 
-    // Files in the folder that the build would not write; a name that
-    // differs from one it writes in case alone cannot stay beside it.
+    // What the build may not write over: the source, a file no earlier build
+    // of this folder wrote, a link or file where it makes a folder, a name
+    // DOS takes for one it writes. Other files need --force to stay beside.
     void check_folder() {
         std::error_code ec;
-        if (!fs::is_directory(request.folder, ec)) return;
-        std::set<std::string> written, written_folded;
-        for (const auto& f : files) written.insert(f.name), written_folded.insert(folded(f.name));
+        std::set<std::string> written, written_folded, folders_used;
+        std::vector<std::string> unrecorded;
+        for (const auto& f : files) {
+            written.insert(f.name);
+            written_folded.insert(folded(f.name));
+            size_t slash = f.name.find('\\');
+            if (slash != std::string::npos) folders_used.insert(f.name.substr(0, slash));
+        }
+        for (const auto& f : files) {
+            fs::path target = request.folder / host_path_of(f.name);
+            std::string shown = folder_shown() + "/" + host_path_of(f.name).string();
+            fs::file_status status = fs::symlink_status(target, ec);
+            if (!fs::exists(status)) continue;
+            if (fs::equivalent(target, request.source, ec))
+                folder_faults.push_back({shown, "is the source, and this build would write over it: name the topic "
+                                                "otherwise, or build into another folder"});
+            else if (fs::is_directory(status))
+                folder_faults.push_back({shown, "is a folder, where this build writes a file: rename it or the topic"});
+            else if (!folder.is_recorded(f.name) && !holds_bytes(target, f.bytes))
+                unrecorded.push_back(host_path_of(f.name).string());
+        }
+        // A file that holds what the build writes loses nothing, as with a
+        // library an older builder wrote without a record.
+        if (!unrecorded.empty())
+            folder_faults.push_back({folder_shown(), "holds " + counted(int(unrecorded.size()), "file") + " (" +
+                                                         listed(unrecorded) + ") that this build would write over, "
+                                                         "and no earlier build of " + folder_shown() +
+                                                         " wrote: move them away, or name the topics otherwise"});
+        for (const auto& sub : folders_used) {
+            fs::file_status status = fs::symlink_status(request.folder / sub, ec);
+            if (fs::exists(status) && !fs::is_directory(status))
+                folder_faults.push_back({folder_shown() + "/" + sub, std::string("is ") +
+                                                (fs::is_symlink(status) ? "a link" : "a file") +
+                                                ", where this build makes a folder: move it away"});
+        }
         std::vector<std::string> foreign;
-        for (const auto& entry : fs::directory_iterator(request.folder, ec)) {
-            std::string name = entry.path().filename().string();
-            if (written.count(name)) continue;
+        for (const auto& name : folder.author_entries()) {
+            if (folder.is_recorded(name) || folder.is_recorded(name + "\\") || folders_used.count(name)) continue;
+            if (written.count(name)) continue;  // said above
             if (written_folded.count(folded(name)))
-                folder_faults.push_back("holds " + name + ", which DOS takes for the " + folded(name) +
-                                        " this build writes: rename or remove it");
+                folder_faults.push_back({folder_shown(), "holds " + name + ", which DOS takes for the " +
+                                                             folded(name) + " this build writes: rename or remove it"});
             else
                 foreign.push_back(name);
         }
         std::sort(foreign.begin(), foreign.end());
         if (!foreign.empty() && !request.force) {
-            std::string list;
-            for (const auto& name : foreign) list += (list.empty() ? "" : ", ") + name;
-            folder_faults.push_back("holds " + counted(int(foreign.size()), "file") +
-                                    " this build does not write (" + list + "): --force writes beside them");
+            folder_faults.push_back({folder_shown(), "holds " + counted(int(foreign.size()), "file") +
+                                                         " this build does not write (" + listed(foreign) +
+                                                         "): --force writes beside them"});
         }
     }
 
@@ -227,7 +307,7 @@ private:
 
     int report_unwritten() {
         found.print(out, request.source_name);
-        for (const auto& fault : folder_faults) out << folder_shown() << ": error: " << fault << '\n';
+        for (const auto& [where, fault] : folder_faults) out << where << ": error: " << fault << '\n';
         int errors = found.count(severity::error) + int(folder_faults.size());
         out << request.source_name << ": " << counted(errors, "error") << ", "
             << counted(found.count(severity::warning), "warning") << ": nothing written\n";
@@ -235,16 +315,10 @@ private:
     }
 
     int write_and_check() {
-        std::error_code ec;
-        fs::create_directories(request.folder, ec);
-        for (const auto& f : files) {
-            std::ofstream file(request.folder / f.name, std::ios::binary | std::ios::trunc);
-            file << f.bytes;
-            if (!file) {
-                err << "topicpop-build: cannot write " << (request.folder / f.name).string() << '\n';
-                return status_errors;
-            }
-        }
+        std::vector<std::string> written, removed;
+        for (const auto& f : files) written.push_back(f.name);
+        std::string problem;
+        if (!folder.move_into_place(written, request.source, removed, problem)) return stopped(problem);
         std::string error;
         if (!mount_help_folder(request.folder, error)) {
             err << "topicpop-build: " << error << '\n';
@@ -252,25 +326,26 @@ private:
         }
         check_totals totals;
         std::string shown = folder_shown();
-        findings walked = walk(shown, files, totals);
+        findings walked = walk(shown, request.folder, files, totals);
 
         // Every file the build wrote must pass; others are the author's.
         int faults = 0, warnings = found.count(severity::warning);
-        std::set<std::string> written;
-        for (const auto& f : files) written.insert(shown + "/" + f.name);
         for (const auto& file : walked.files)
             for (const auto& one : file.found) {
-                if (written.count(file.shown_name)) ++faults;
+                if (built_named(files, in_folder(file.shown_name, shown), request.folder)) ++faults;
                 else warnings += one.level == severity::warning;
             }
         found.print(out, request.source_name);
         walked.print(out);
+        for (const auto& name : removed)
+            out << shown << "/" << host_path_of(name).string()
+                << ": removed: an earlier build wrote it, and this one does not\n";
         if (faults)
             out << request.source_name << ": error: topicpop-check finds " << counted(faults, "fault")
                 << " in the files written: a fault of topicpop-build\n";
-        out << request.source_name << ": " << counted(totals.files, "file") << ", " << counted(totals.pages, "page")
-            << " written to " << shown << ": " << counted(faults, "error") << ", " << counted(warnings, "warning")
-            << '\n';
+        out << request.source_name << ": " << counted(int(files.size()), "file") << ", "
+            << counted(laid_out_totals.pages, "page") << " written to " << shown << ": " << counted(faults, "error")
+            << ", " << counted(warnings, "warning") << '\n';
         return faults ? status_errors : status_built;
     }
 };

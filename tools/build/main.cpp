@@ -5,6 +5,7 @@
 
 #include "startup/version.h"
 #include "tools/build/library_build.h"
+#include "tools/common/standard_output.h"
 
 namespace {
 
@@ -25,21 +26,25 @@ constexpr char help[] =
     "by topicpop-check's walk before and after it is written. Each fault is reported\n"
     "as SOURCE.md:LINE:COLUMN: error: ..., and then nothing is written.\n"
     "\n"
+    "FOLDER/.topicpop-build records the files the build wrote: the next build\n"
+    "replaces them and removes those it no longer writes, and writes over no other\n"
+    "file. The library is moved into place only once all of it is written: when a\n"
+    "file cannot be written, FOLDER is left as it was.\n"
+    "\n"
     "  -o FOLDER  the folder to write; made when it is not there\n"
     "  --force    write into a folder that holds other files too, leaving them alone\n"
     "  --help     this text\n"
     "  --version  TOPICPOP's version\n"
     "\n"
-    "Exit status: 0 when built, 1 with errors (nothing written), 2 for bad usage.\n";
+    "Exit status: 0 when built, 1 with errors (nothing written) or when the output\n"
+    "cannot be written, 2 for bad usage.\n";
 
 int bad_usage(const std::string& why) {
     std::cerr << "topicpop-build: " << why << '\n' << usage;
     return status_usage;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int build(int argc, char* argv[]) {
     build_request request;
     bool folder_given = false;
     for (int i = 1; i < argc; ++i) {
@@ -59,6 +64,8 @@ int main(int argc, char* argv[]) {
             if (folder_given) return bad_usage("unexpected -o " + std::string(argv[i + 1]));
             request.folder = argv[++i];
             folder_given = true;
+            // An unset variable in a script: never the current folder.
+            if (request.folder.empty()) return bad_usage("-o names no folder");
         } else if (arg.starts_with("-") || !request.source_name.empty()) {
             return bad_usage("unexpected " + arg);
         } else {
@@ -75,4 +82,11 @@ int main(int argc, char* argv[]) {
         if (request.folder == request.source) return bad_usage("name the folder to write with -o");
     }
     return build_library(request, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    watch_standard_output();
+    return standard_output_status(build(argc, argv), "topicpop-build");
 }

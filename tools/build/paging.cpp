@@ -2,11 +2,11 @@
 #include "tools/build/paging.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
+#include "tools/build/library_folder.h"
 #include "tools/build/page_reading.h"
 
 namespace {
@@ -94,9 +94,6 @@ std::vector<unit> units_of(const std::vector<laid_block>& blocks, const assemble
     return units;
 }
 
-void write_file(const std::filesystem::path& host_path, const std::string& bytes) {
-    std::ofstream(host_path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 size_t line_at_offset(const assembled& a, int32_t offset) {
     size_t k = 0;
@@ -111,7 +108,11 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
     std::vector<block_choice> choices(blocks.size());
     for (;;) {
         assembled a = assemble(blocks, choices);
-        write_file(host_path, a.bytes);
+        if (std::string failure = write_whole_file(host_path, a.bytes); !failure.empty()) {
+            paged_file unwritten;
+            unwritten.write_error = "cannot write " + host_path.string() + ": " + failure;
+            return unwritten;
+        }
         page_reading reading = read_pages(dos_name);
         std::vector<unit> units = units_of(blocks, a);
         // The first page start that needs a change gets it. Each change is

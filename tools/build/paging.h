@@ -16,6 +16,7 @@ struct paged_file {
     bool past_last_page = false;   // text lies beyond page 5
     source_position sixth_page_at; // where that text begins
     std::string fault;             // the reader shows other lines than laid out
+    std::string write_error;       // the file could not be written: nothing else holds
 };
 
 // The help directory must be mounted and TOPICPOP started; dos_name is

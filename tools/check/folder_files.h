@@ -12,6 +12,10 @@ struct folder_entry {
     std::string name;
 };
 
+// The builder's record of the files it wrote in a folder: a name TOPICPOP
+// never opens, and no file of the library.
+constexpr char build_record_name[] = ".topicpop-build";
+
 std::string lower(std::string s);
 
 // What a host file that DOS cannot read is, in the report's words, and how

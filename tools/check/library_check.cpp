@@ -86,7 +86,8 @@ public:
         fs::path folder = resolve(".", is_folder);
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-            entries.push_back({it->path(), it->path().filename().string()});
+            if (it->path().filename() != build_record_name)
+                entries.push_back({it->path(), it->path().filename().string()});
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
 
         fs::path main = resolve(main_menu_file, is_folder);

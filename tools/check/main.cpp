@@ -9,6 +9,7 @@
 #include "tools/check/library_check.h"
 #include "tools/common/command_line.h"
 #include "tools/common/help_drive.h"
+#include "tools/common/standard_output.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ constexpr option_spec options[] = {{"--warnings-as-errors"}, {"--help"}, {"--ver
 
 std::string counted(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int check(int argc, char* argv[]) {
     command_line line = parse_command_line(argc, argv, options);
     if (!line.error.empty()) return report_usage_error(std::cerr, "topicpop-check", line.error, usage);
     if (line.has("--help")) {
@@ -81,4 +80,11 @@ int main(int argc, char* argv[]) {
               << counted(errors, "error") << ", " << counted(warnings, "warning")
               << (warnings_are_errors && warnings ? " (counted as errors)" : "") << '\n';
     return errors || (warnings_are_errors && warnings) ? status_errors : status_clean;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    watch_standard_output();
+    return standard_output_status(check(argc, argv), "topicpop-check");
 }

@@ -11,6 +11,7 @@
 #include "tools/check/folder_files.h"
 #include "tools/common/help_drive.h"
 #include "tools/common/key_names.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/text_wrap.h"
 #include "tools/view/screen_text.h"
 #include "tools/view/stop_signal.h"
@@ -65,9 +66,7 @@ key_source scripted_first(std::deque<const help_key*>& script, const key_source&
     };
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int view(int argc, char* argv[]) {
     command_line line = parse_command_line(argc, argv, options);
     if (!line.error.empty()) return report_usage_error(std::cerr, "topicpop-view", line.error, usage);
     if (line.has("--help")) {
@@ -124,4 +123,11 @@ int main(int argc, char* argv[]) {
             status = status_not_a_file;
         }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    watch_standard_output();
+    return standard_output_status(view(argc, argv), "topicpop-view");
 }
