@@ -44,6 +44,13 @@ constexpr int text_page_count = 8;
 // The BIOS data that the video services keep in memory, at 40:00h.
 constexpr uint32_t bda_page_start = 0x44E;   // word: the page shown's offset in the text buffer
 constexpr uint32_t bda_active_page = 0x462;  // byte
+// The keyboard BIOS's state, where the AT BIOS keeps it: programs read it
+// there, and some mend it.
+constexpr uint32_t bda_shift_state = 0x417;       // byte: the shift state that INT 16h 02h gives
+constexpr uint32_t bda_left_shift_keys = 0x418;   // byte: bit 0 the left Ctrl held, bit 1 the left Alt
+constexpr uint32_t bda_keyboard_flags = 0x496;    // byte: bit 1 the last byte was E0h, bits 2 and 3
+                                                  // the right Ctrl and the right Alt held
+constexpr uint8_t last_byte_was_e0 = 0x02;        // of bda_keyboard_flags
 constexpr uint32_t memory_size = 0x110000;  // 1 MB and the area above it
 
 // What the INT 24h handler answers for a file operation on a drive marked
@@ -122,10 +129,8 @@ struct pc_state {
     // until another page is selected.
     std::array<uint16_t, text_page_count> page_cursors{};
 
-    // Keyboard BIOS state.
+    // Keyboard BIOS state; the shift keys' is in the BIOS data.
     std::deque<uint16_t> key_buffer;
-    uint8_t shift_flags = 0;       // the BIOS shift state byte
-    bool extended_prefix = false;  // E0 seen by the keyboard interrupt
     static constexpr size_t key_buffer_capacity = 15;
 
     // Counters that tests check against the performance rules.
@@ -193,7 +198,8 @@ struct pc_model : pc_state {
     void dos_service(pc_registers& r);       // INT 21h
 
     // The BIOS keyboard interrupt's work for one byte from port 60h: shift
-    // state, E0 prefix, and the key word into the buffer.
+    // state, E0 prefix, and the key word into the buffer. A byte behind E0h
+    // is a grey key's, its release too, as the AT BIOS reads it.
     void keyboard_scan_code(uint8_t code);
     void type_key(uint16_t key_word);  // straight into the buffer
 

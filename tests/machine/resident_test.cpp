@@ -205,6 +205,45 @@ TEST(HotKey, OnlyCtrlWithTheSlashMakeCodeCounts) {
     }
 }
 
+// The keypad slash sends E0h before its make code, and the BIOS has taken
+// the E0h when the hook swallows the 35h. A modifier let go before the slash
+// must then still be read as that key's release, not a grey key's: else it
+// stays held for the window's keys and the foreground's.
+TEST(HotKey, OnTheKeypadSlashLeavesNoModifierHeld) {
+    struct {
+        const char* keys;
+        std::vector<uint8_t> scan_codes;
+    } cases[] = {
+        {"ctrl let go before the keypad slash", {0x1D, 0xE0, 0x35, 0x9D, 0xE0, 0xB5}},
+        {"ctrl+shift, shift let go first", {0x1D, 0x2A, 0xE0, 0x35, 0xAA, 0x9D, 0xE0, 0xB5}},
+        {"the keypad slash let go first", {0x1D, 0xE0, 0x35, 0xE0, 0xB5, 0x9D}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        resident_pc t;
+        t.foreground(small_program::computing);
+        for (uint8_t code : c.scan_codes) t.m.press_key({code});
+        t.m.run(100000);
+        ASSERT_TRUE(t.popup_requested());
+        EXPECT_EQ(t.m.pc.read8(bda_keyboard_flags) & last_byte_was_e0, 0);
+        EXPECT_EQ(t.m.pc.read8(bda_shift_state), 0);
+        ASSERT_TRUE(t.tick_until_pop_up()) << t.m.fault_text;
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        ASSERT_TRUE(t.main_menu_shown());
+        // F1 from the keyboard, through the BIOS's shift state: the first topic.
+        t.m.press_key({0x3B, 0xBB});
+        t.idle_at_last_key = t.idle_in_pop_up;
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_FALSE(t.main_menu_shown());
+        t.m.press_key({0x01, 0x81});
+        ASSERT_TRUE(t.m.run_until([&] { return !t.popup_active(); }, 10'000'000) == stop_reason::predicate);
+        // The foreground's next letter is a plain one.
+        t.m.press_key({0x1E, 0x9E});
+        t.m.run(100000);
+        EXPECT_EQ(t.m.pc.key_buffer, std::deque<uint16_t>{0x1E61});
+    }
+}
+
 TEST(HotKey, PressedTwiceGivesOnePopUpAndDuringOneIsSwallowed) {
     resident_pc t;
     t.foreground(small_program::computing);
