@@ -69,8 +69,9 @@ struct critical_error_record {
 };
 
 // The DOS file calls by kind; a position query is a 42h with method 1 and
-// offset 0, a seek any other 42h.
-enum class file_call : uint8_t { none, any, open, read, seek, position_query, close };
+// offset 0, a seek any other 42h; a device query 4400h, which tells a
+// device from a file.
+enum class file_call : uint8_t { none, any, open, device_query, read, seek, position_query, close };
 
 // One DOS file call made to fail, set by a test: the nth call of its kind
 // (of any kind for file_call::any) from the moment it is set fails with
@@ -107,6 +108,14 @@ host_file_kind host_file_kind_of(const std::filesystem::path& host);
 // A regular file at host opened for reading, or nullptr with kind saying
 // why not.
 std::FILE* open_host_file(const std::filesystem::path& host, host_file_kind& kind);
+
+// A character device that an installed driver adds: DOS opens it by its
+// name, with any extension, in every folder and ahead of any file there.
+// A read gives as many bytes of fill as asked, without end.
+struct pc_driver_device {
+    std::string name;  // in capitals, as the driver's header holds it
+    uint8_t fill;
+};
 
 // A folder of drive C: that is a host folder outside drive_root, as a
 // network drive's folder is: the tools show an author's own folder as
@@ -150,6 +159,8 @@ struct pc_state {
 
     // DOS file state.
     unsigned handle_limit = 20;          // handles of the process, the five standard ones included
+    // As HIMEM's and an EMS manager's devices read.
+    std::vector<pc_driver_device> driver_devices{{"XMSXXXX0", 0x00}, {"EMMXXXX0", 0xF4}};
     std::set<std::string> not_ready;     // lower-case DOS paths (no drive) whose drive is "not ready"
     // Calls the INT 24h handler with critical_error_type() in AH; unset, the answer is fail.
     std::function<critical_error_answer(pc_model&)> on_critical_error;
@@ -246,12 +257,19 @@ struct pc_model : pc_state {
     file_result read_file(uint16_t handle, uint8_t* buffer, uint16_t count);
     file_result move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);
     file_result close_file(uint16_t handle);
+    // 4400h: DX bit 7 set for a device, else the drive's number.
+    file_result device_information(uint16_t handle);
     unsigned open_handles() const;
-    uint32_t file_calls() const { return dos_calls[0x3D] + dos_calls[0x3E] + dos_calls[0x3F] + dos_calls[0x42]; }
+    uint32_t file_calls() const {
+        return dos_calls[0x3D] + dos_calls[0x3E] + dos_calls[0x3F] + dos_calls[0x42] + dos_calls[0x44];
+    }
     // Where a DOS path lands in the host folder, or empty when nothing does.
     // A name matches whatever its case; of two host names that differ only
     // in case, the one written as asked is taken, else the first in order.
     std::filesystem::path resolve(const std::string& dos_path, bool& directory_missing) const;
+    // The driver's device that a path's last name opens, whatever folder it
+    // names, or nullptr.
+    const pc_driver_device* driver_device_named(const std::string& dos_path) const;
 
 private:
     pc_file_table& open_files();

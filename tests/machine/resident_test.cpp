@@ -2,8 +2,13 @@
 // may start, and the foreground program and screen untouched around it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "tests/machine/bios_layout.h"
@@ -469,6 +474,33 @@ TEST(PopUp, CriticalErrorsGetTheFirstAllowedOfFailIgnoreRetryAndNeverAnAbort) {
         EXPECT_EQ(t.m.stub_calls[0x24], dos_handler_calls);  // the foreground's handler was never asked
         ASSERT_TRUE(t.leave_pop_up());
     }
+}
+
+// The model's DOS has the devices of HIMEM and of an EMS manager, which it
+// opens by name in every folder: a menu that names one gets the open-failure
+// box, not a page of what the device reads without end.
+TEST(PopUp, ADriversDeviceNamedByAMenuIsAFileNotOpened) {
+    namespace fs = std::filesystem;
+    const fs::path library = fs::temp_directory_path() / ("topicpop-devices-" + std::to_string(getpid()));
+    fs::create_directories(library);
+    std::ofstream(library / "mainhelp.mnu", std::ios::binary) << "xmsxxxx0:Extended memory\r\nemmxxxx0.txt:Expanded\r\n";
+    resident_pc t(" C:", library.string());
+    ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
+    t.foreground(small_program::computing);
+    ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
+    for (const char* device : {"F1", "F2"}) {
+        SCOPED_TRACE(device);
+        t.keys = key_words(device);
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_EQ(t.row(9, 17, 40), "ERROR - Can't open file:");
+        EXPECT_EQ(t.row(11, 19, 33), device[1] == '1' ? "C:\\xmsxxxx0    " : "C:\\emmxxxx0.txt");
+        EXPECT_EQ(t.m.pc.open_handles(), 0u);
+        t.keys = key_words("Enter");
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_TRUE(t.main_menu_shown());
+    }
+    ASSERT_TRUE(t.leave_pop_up());
+    fs::remove_all(library);
 }
 
 TEST(PopUp, AWholeVisitLeavesScreenAndCursorExactlyAsTheyWere) {
