@@ -17,7 +17,6 @@
 #include "tools/build/page_layout.h"
 #include "tools/build/paging.h"
 #include "tools/build/source_text.h"
-#include "tools/check/file_scan.h"
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
 #include "tools/common/cp437.h"
@@ -61,30 +60,11 @@ std::string read_bytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The checker's walk over a mounted folder, without the findings about
-// bytes: the builder writes the PC's characters on purpose, so what looks
-// like UTF-8 or an early end-of-file mark there is what the source said.
-// Nor the spilled section: a block longer than a page runs on over the
-// next on purpose, and the builder compares every page with its layout.
-findings walk(const std::string& shown_folder, const std::vector<built_file>& files, check_totals& totals) {
+// The checker's walk over a mounted folder, as topicpop-check walks it.
+findings walk(const std::string& shown_folder, check_totals& totals) {
     start_topicpop();
     findings found;
     totals = check_library(shown_folder, found);
-    for (const auto& f : files) {
-        std::string shown = shown_folder + "/" + f.name;
-        findings bytes;
-        file_scan scan;
-        if (scan_help_file(f.name.c_str(), f.is_menu ? menu_line_limit : page_line_limit, f.bytes, scan))
-            report_bytes(scan, shown, bytes);
-        for (auto& file : found.files) {
-            if (file.shown_name != shown) continue;
-            for (const auto& b : bytes.files.empty() ? std::vector<finding>{} : bytes.files.front().found)
-                std::erase_if(file.found, [&](const finding& x) { return x.line == b.line && x.message == b.message; });
-            std::erase_if(file.found, [](const finding& x) {
-                return x.message.find(" is full before its page break") != std::string::npos;
-            });
-        }
-    }
     return found;
 }
 
@@ -149,7 +129,7 @@ private:
             if (f.is_menu && !f.name.empty()) std::ofstream(fs::path(stage) / f.name, std::ios::binary) << f.bytes;
         if (found.count(severity::error) == 0) {
             check_totals totals;
-            report_checker(walk("", files, totals));
+            report_checker(walk("", totals));
         }
         fs::remove_all(stage);
         return true;
@@ -252,7 +232,7 @@ private:
         }
         check_totals totals;
         std::string shown = folder_shown();
-        findings walked = walk(shown, files, totals);
+        findings walked = walk(shown, totals);
 
         // Every file the build wrote must pass; others are the author's.
         int faults = 0, warnings = found.count(severity::warning);
