@@ -146,14 +146,14 @@ std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& direc
         bool found_as_written = !host_trail.back().empty() && fs::exists(fs::symlink_status(as_written, ec));
         if (found_as_written) found = as_written;
         std::string wanted = lower(part);
-        for (fs::directory_iterator it(host_trail.back(), ec), end; !found_as_written && !ec && it != end;
-             it.increment(ec)) {
-            const fs::path& entry = it->path();
-            std::string name = entry.filename().string();
-            if (lower(name) != wanted || found_as_written) continue;
-            if (name == part || found.empty() || entry < found) found = entry;
-            found_as_written = name == part;
-        }
+        if (!found_as_written)
+            for (fs::directory_iterator it(host_trail.back(), ec), end; !ec && it != end; it.increment(ec)) {
+                const fs::path& entry = it->path();
+                std::string name = entry.filename().string();
+                if (lower(name) != wanted || found_as_written) continue;
+                if (name == part || found.empty() || entry < found) found = entry;
+                found_as_written = name == part;
+            }
         if (found.empty() || (!last && host_file_kind_of(found) != host_file_kind::folder)) {
             directory_missing = !last;
             return {};

@@ -46,6 +46,9 @@ TEST(CheckerBytes, EncodingsAsTheWholeFileReads) {
          page_library(dos_lines({"Press \xC4\xBF", "then \xCD\xBB and \xCD\xBC"})), {one_page_clean}},
         {"CP437 letters in words", page_library(dos_lines({"sch\x94n M\x81ller Stra\xE1" "e caf\x82"})),
          {one_page_clean}},
+        // └Last ┌Top┐, 5 µs, πr², 20°C: Latin-1 letters too, but CP437 here.
+        {"CP437 lines and signs beside letters",
+         page_library(dos_lines({"\xC0Last \xDATop\xBF", "5 \xE6s, \xE3r\xFD, 20\xF8" "C"})), {one_page_clean}},
         {"Windows-1252 quotes and dashes",
          page_library(dos_lines({"Plain line", "Don\x92t press \x93" "Alt+X\x94 \x96 it hangs up\x85"})),
          {"lib/page.txt:2: warning: the file reads as Windows-1252 or Latin-1, by its byte 92h in \"Don’t\": "

@@ -2,6 +2,7 @@
 #include "tools/check/file_scan.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "helpfiles/line_reader.h"
 #include "tools/check/topicpop_reading.h"
@@ -124,7 +125,15 @@ int windows_evidence(const std::string& b, size_t i) {
     if (!letter_before && !letter_after) return 0;
     // ß in CP437, á in Latin-1: a letter either way.
     if (c == 0xE1) return 0;
-    if (c >= 0xC0 && c != 0xD7 && c != 0xF7) return letter_before && letter_after ? 2 : 1;
+    if (c >= 0xC0 && c != 0xD7 && c != 0xF7) {
+        if (letter_before && letter_after) return 2;
+        // Beside one letter only, the small letters whose CP437 glyphs are
+        // Greek and signs that seldom touch a letter; not CP437's lines,
+        // nor π, µ, ±, ° or ² (ã, æ, ñ, ø, ý).
+        constexpr std::string_view beside_one =
+            "\xE0\xE2\xE4\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF2\xF3\xF4\xF5\xF6\xF9\xFA\xFC";
+        return beside_one.find(char(c)) != std::string_view::npos ? 1 : 0;
+    }
     // CP437's own letters, which Windows-1252 has as punctuation, or not.
     bool cp437_letter = c <= 0xA5 && !(c >= 0x9B && c <= 0x9F);
     return cp437_letter && letter_before && letter_after ? -1 : 0;

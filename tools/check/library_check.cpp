@@ -468,7 +468,11 @@ private:
             for (const auto& entry : menu_tables.display_lines) page.entries.emplace_back(entry);
         }
         for (size_t p = 0; p + 1 < pages.size(); ++p) {
-            if (back[p].entries.empty() || back[p].entries == pages[p].entries || pages[p].shown_lines() == 0) continue;
+            auto shown_of = [](const page_read& page) {
+                return std::vector<std::string>(page.entries.begin(), page.entries.begin() + page.shown_lines());
+            };
+            if (back[p].entries.empty() || pages[p].shown_lines() == 0 || shown_of(back[p]) == shown_of(pages[p]))
+                continue;
             const reader_line* end = nullptr;
             for (const reader_line& line : scan.lines)
                 if (line.start >= pages[p].start && line.start < paging.page_starts[p + 1] &&
