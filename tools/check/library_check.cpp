@@ -116,6 +116,7 @@ private:
     check_totals totals;
     fs::path root;                      // the library's folder on the host
     std::vector<folder_entry> entries;  // the folder's own, by name
+    std::map<std::string, const folder_entry*> kept;  // by lower-case name, the one of its case twins DOS keeps
     std::set<fs::path> checked;
     std::set<fs::path> accounted;        // unreached, but a finding at a topic names it already
     std::map<fs::path, std::string> names;  // each target under the name its menu gave
@@ -602,7 +603,6 @@ private:
     // differ only in case, the one the walk read, or else the first,
     // stands for the name; the others are its twins.
     std::vector<const folder_entry*> case_twins() {
-        std::map<std::string, const folder_entry*> kept;
         for (const auto& entry : entries) {
             const folder_entry*& first = kept[lower(entry.name)];
             if (!first || (checked.count(entry.host) && !checked.count(first->host))) first = &entry;
@@ -615,11 +615,7 @@ private:
 
     void report_case_twins(const std::vector<const folder_entry*>& twins) {
         for (const folder_entry* twin : twins) {
-            const folder_entry* kept = nullptr;
-            for (const auto& entry : entries)
-                if (&entry != twin && lower(entry.name) == lower(twin->name) &&
-                    std::find(twins.begin(), twins.end(), &entry) == twins.end())
-                    kept = &entry;
+            const folder_entry* kept = this->kept[lower(twin->name)];
             out.add(shown_name(twin->host), 1, severity::warning,
                     in_quotes(twin->name) + " and " + in_quotes(kept->name) +
                         " differ only in case: DOS sees one file, and keeps only one of them",
