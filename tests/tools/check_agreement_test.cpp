@@ -141,6 +141,7 @@ TEST(BuilderAndChecker, BuiltLibrariesPassTheChecker) {
         {"a table", "| Key | What |\n|---|--:|\n| F1 | help |\n| Esc | close |\n"},
         {"box drawing", "```\n┌──┬──┐\n│A │B │\n└──┴──┘\n```\n"},
         {"line-drawing pairs alone", "Press ─┐ and ═╗ to see them.\n"},
+        {"letters and signs of the PC set", "Café in Zürich, schön, 5 µs at 20 °C, ½ of πr², └Last ┌Top┐.\n"},
         {"arrows within lines and at their starts",
          "Go → there.\n\n→ Next step\n\n" + std::string(60, 'x') + " and then → more\n"},
         {"a full page, then a page break", lines(10, "Line") + "\n---\n\nNext page.\n"},

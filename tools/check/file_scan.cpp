@@ -75,9 +75,9 @@ bool is_high(unsigned char c) { return c >= 0x80; }
 bool is_line_drawing(unsigned char c) { return c >= 0xB3 && c <= 0xDA; }
 
 // UTF-8 only when the file as a whole reads as UTF-8, every byte from 80h
-// on in a sequence, and one sequence at least is more than two of CP437's
-// line-drawing characters that happen to read as one, such as C4 BF for
-// "─┐": beside a letter even these are letters in UTF-8.
+// on in a sequence, and one of its sequences at least is not two of
+// CP437's line-drawing characters that happen to read as one, as C4 BF
+// for "─┐" does; beside a letter, such a pair is a letter in UTF-8 too.
 bool reads_as_utf8(const std::string& b) {
     bool letters = false;
     for (size_t i = 0; i < b.size(); ++i) {

@@ -483,7 +483,8 @@ private:
             int number = int(p + 1);
             out.add(shown, end->number, severity::warning,
                     ".end ends page " + std::to_string(number) + " going forward only: back from page " +
-                        std::to_string(number + 1) + " (PgUp), TOPICPOP shows this line as text and reads on behind it, up to ten lines or a " +
+                        std::to_string(number + 1) +
+                        " (PgUp), TOPICPOP shows this line as text and reads on behind it, up to ten lines or a " +
                         page_break,
                     "end the page with " + std::string(page_break) + ", which ends it both ways");
         }
