@@ -141,15 +141,21 @@ std::filesystem::path pc_model::resolve(const std::string& dos_path, bool& direc
             continue;
         }
         std::error_code ec;
-        bool found_as_written = false;
+        // A name the folder holds as written is the answer without a look
+        // at the rest of the folder, which would make each open cost as
+        // much as the folder is large.
+        fs::path as_written = host_trail.back() / part;
+        bool found_as_written = !host_trail.back().empty() && fs::exists(fs::symlink_status(as_written, ec));
+        if (found_as_written) found = as_written;
         std::string wanted = lower(part);
-        for (fs::directory_iterator it(host_trail.back(), ec), end; !ec && it != end; it.increment(ec)) {
-            const fs::path& entry = it->path();
-            std::string name = entry.filename().string();
-            if (lower(name) != wanted || found_as_written) continue;
-            if (name == part || found.empty() || entry < found) found = entry;
-            found_as_written = name == part;
-        }
+        if (!found_as_written)
+            for (fs::directory_iterator it(host_trail.back(), ec), end; !ec && it != end; it.increment(ec)) {
+                const fs::path& entry = it->path();
+                std::string name = entry.filename().string();
+                if (lower(name) != wanted || found_as_written) continue;
+                if (name == part || found.empty() || entry < found) found = entry;
+                found_as_written = name == part;
+            }
         if (found.empty() || (!last && host_file_kind_of(found) != host_file_kind::folder)) {
             directory_missing = !last;
             return {};

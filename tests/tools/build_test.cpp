@@ -187,7 +187,12 @@ TEST(Builder, Pages) {
          page_library(joined({wrapped(25), {""}, wrapped(25), {".pg"}, wrapped(25)}))},
         {"a paragraph longer than a page runs on",
          page_source(p3 + "\n\n" + words(105) + "\n"), {built_two_pages}, 0,
-         page_library(joined({wrapped(25), {""}, wrapped(105)}))},
+         [] {
+             // The page that fills up ends with a page break all the same.
+             std::vector<std::string> lines = joined({wrapped(25), {""}, wrapped(105)});
+             lines.insert(lines.begin() + 10, ".pg");
+             return page_library(lines);
+         }()},
         {"nor leaves its last line alone on a page", page_source(words(105) + "\n"), {built_two_pages}, 0,
          [] {
              std::vector<std::string> lines = wrapped(105);
@@ -197,10 +202,11 @@ TEST(Builder, Pages) {
         {"nor its first line alone at the foot of one",
          page_source(p3 + "\n\n" + p2 + "\n\n" + words(5) + "\n\n```\n" + dos_lines(numbered_lines(1, 12)) + "```\n"),
          {"source.md: 2 files, 3 pages written to lib: 0 errors, 0 warnings"}, 0,
-         page_library(joined({wrapped(25), {""}, wrapped(15), {""}, wrapped(5), {".pg"}, numbered_lines(1, 12)}))},
+         page_library(joined({wrapped(25), {""}, wrapped(15), {""}, wrapped(5), {".pg"}, numbered_lines(1, 10), {".pg"},
+                              numbered_lines(11, 12)}))},
         {"no page begins with a blank line",
          page_source(p3 + "\n\n" + p3 + "\n\n" + p2 + "\n\n" + p2 + "\n"), {built_two_pages}, 0,
-         page_library(joined({wrapped(25), {""}, wrapped(25), {""}, wrapped(15), wrapped(15)}))},
+         page_library(joined({wrapped(25), {""}, wrapped(25), {""}, wrapped(15), {".pg"}, wrapped(15)}))},
         {"a heading stays with what follows it",
          page_source(p3 + "\n\n" + p3 + "\n\n#### Heading\n\n" + p2 + "\n"), {built_two_pages}, 0,
          page_library(joined({wrapped(25), {""}, wrapped(25), {".pg", "Heading", ""}, wrapped(15)}))},

@@ -1,8 +1,11 @@
-// The checker over a page file of 100 MB, beside the time it takes to
-// read the file: the checker's time grows with the file, not faster.
+// The tools' times as a library grows: the checker over a page file of
+// 100 MB beside the time it takes to read the file, the checker over
+// folders of 1,000 and 10,000 files, and the builder over sources of 1,000
+// and 10,000 topics. Each time should grow with the size, not faster.
 // Printed by `cmake --build build --target checker_benchmark`.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tool_run.h"
@@ -13,9 +16,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
-
-int main() {
+void long_page_file() {
     constexpr size_t megabytes = 100;
     std::string page;
     for (int i = 0; page.size() < megabytes << 20; ++i)
@@ -37,5 +38,50 @@ int main() {
 
     std::printf("page file of %zu MB (%zu bytes): read in %.2f s, checked in %.2f s (exit status %d)\n", megabytes,
                 bytes, reading, checking, r.status);
+}
+
+std::string page_name(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%05d.txt", i);
+    return name;
+}
+
+// A main menu of five topics over a folder of count page files: the walk
+// reads the five, then every other file as unreached.
+void many_files(int count) {
+    library_files files;
+    std::vector<std::string> menu;
+    for (int i = 0; i < 5; ++i) menu.push_back(page_name(i) + ":Page " + std::to_string(i));
+    files.push_back({"mainhelp.mnu", dos_lines(menu)});
+    for (int i = 0; i < count; ++i)
+        files.push_back({page_name(i), dos_lines({"Page " + std::to_string(i) + " of the library.", "", "More text."})});
+    scratch_library library(files);
+
+    auto start = std::chrono::steady_clock::now();
+    command_result r = run_command(CHECK_TOOL " " + library.folder().string() + " > /dev/null");
+    std::printf("topicpop-check over %d files: %.2f s (exit status %d)\n", count, seconds_since(start), r.status);
+}
+
+// A source of count page topics, each under its own name: past the fifth
+// they are errors, yet every one is read, named and laid out.
+void many_topics(int count) {
+    std::string source = "# Help\n\n";
+    for (int i = 0; i < count; ++i)
+        source += "## Topic " + std::to_string(i) + " {#" + page_name(i) + "}\n\nThe text of topic " +
+                  std::to_string(i) + ", a sentence or two as an author writes it.\n\n";
+    scratch_library library({{"help.md", source}});
+
+    auto start = std::chrono::steady_clock::now();
+    command_result r = run_command(BUILD_TOOL " " + (library.folder() / "help.md").string() + " -o " +
+                                   (library.parent / "out").string() + " > /dev/null");
+    std::printf("topicpop-build with %d topics: %.2f s (exit status %d)\n", count, seconds_since(start), r.status);
+}
+
+}  // namespace
+
+int main() {
+    long_page_file();
+    for (int count : {1000, 10000}) many_files(count);
+    for (int count : {1000, 10000}) many_topics(count);
     return 0;
 }

@@ -19,7 +19,6 @@
 #include "tools/build/page_layout.h"
 #include "tools/build/paging.h"
 #include "tools/build/source_text.h"
-#include "tools/check/file_scan.h"
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
 #include "tools/common/cp437.h"
@@ -80,17 +79,11 @@ built_file menu_file(const std::string& name, const std::string& title, source_p
 }
 
 // The built file a report names, with the folder in front of the name
-// taken off: spelt as DOS or as the host spells a sub-folder, or by its
-// last part alone, as the checker names a file in one, unless a file of
-// that name stands in host_folder itself.
-const built_file* built_named(const std::vector<built_file>& files, const std::string& shown,
-                              const fs::path& host_folder) {
+// taken off: spelt as DOS or as the host spells a sub-folder, as the
+// checker names a file in one.
+const built_file* built_named(const std::vector<built_file>& files, const std::string& shown) {
     for (const auto& f : files)
         if (shown == f.name || shown == host_path_of(f.name).string()) return &f;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(host_folder / shown, ec))) return nullptr;
-    for (const auto& f : files)
-        if (shown == f.name.substr(f.name.rfind('\\') + 1)) return &f;
     return nullptr;
 }
 
@@ -99,31 +92,11 @@ std::string in_folder(const std::string& shown_name, const std::string& shown_fo
     return shown_name.substr(std::min(shown_folder.size() + 1, shown_name.size()));
 }
 
-// The checker's walk over a mounted folder, without the findings about
-// bytes: the builder writes the PC's characters on purpose, so what looks
-// like UTF-8 or an early end-of-file mark there is what the source said.
-// Nor the spilled section: a block longer than a page runs on over the
-// next on purpose, and the builder compares every page with its layout.
-findings walk(const std::string& shown_folder, const fs::path& host_folder, const std::vector<built_file>& files,
-              check_totals& totals) {
+// The checker's walk over a mounted folder, as topicpop-check walks it.
+findings walk(const std::string& shown_folder, check_totals& totals) {
     start_topicpop();
     findings found;
     totals = check_library(shown_folder, found);
-    for (const auto& f : files) {
-        std::string shown = shown_folder + "/" + host_path_of(f.name).string();
-        findings bytes;
-        file_scan scan;
-        if (scan_help_file(f.name.c_str(), f.is_menu ? menu_line_limit : page_line_limit, f.bytes, scan))
-            report_bytes(scan, shown, bytes);
-        for (auto& file : found.files) {
-            if (built_named(files, in_folder(file.shown_name, shown_folder), host_folder) != &f) continue;
-            for (const auto& b : bytes.files.empty() ? std::vector<finding>{} : bytes.files.front().found)
-                std::erase_if(file.found, [&](const finding& x) { return x.line == b.line && x.message == b.message; });
-            std::erase_if(file.found, [](const finding& x) {
-                return x.message.find(" is full before its page break") != std::string::npos;
-            });
-        }
-    }
     return found;
 }
 
@@ -195,7 +168,7 @@ private:
         }
         for (const auto& f : files)
             if (f.is_menu && !f.name.empty() && !folder.stage_file(f.name, f.bytes, problem)) return false;
-        if (found.count(severity::error) == 0) report_checker(walk("", folder.stage(), files, laid_out_totals));
+        if (found.count(severity::error) == 0) report_checker(walk("", laid_out_totals));
         return true;
     }
 
@@ -229,7 +202,7 @@ private:
     void report_checker(const findings& walked) {
         for (const auto& file : walked.files) {
             std::string name = in_folder(file.shown_name, "");
-            const built_file* f = built_named(files, name, folder.stage());
+            const built_file* f = built_named(files, name);
             for (const auto& one : file.found) {
                 if (!f) {
                     found.error({1, 1}, name + ":" + std::to_string(one.line) + ": " + one.message);
@@ -326,13 +299,13 @@ private:
         }
         check_totals totals;
         std::string shown = folder_shown();
-        findings walked = walk(shown, request.folder, files, totals);
+        findings walked = walk(shown, totals);
 
         // Every file the build wrote must pass; others are the author's.
         int faults = 0, warnings = found.count(severity::warning);
         for (const auto& file : walked.files)
             for (const auto& one : file.found) {
-                if (built_named(files, in_folder(file.shown_name, shown), request.folder)) ++faults;
+                if (built_named(files, in_folder(file.shown_name, shown))) ++faults;
                 else warnings += one.level == severity::warning;
             }
         found.print(out, request.source_name);

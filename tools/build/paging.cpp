@@ -95,6 +95,23 @@ std::vector<unit> units_of(const std::vector<laid_block>& blocks, const assemble
 }
 
 
+// The file with a page break in front of each of the lines given.
+assembled with_breaks(const assembled& a, const std::vector<size_t>& before) {
+    assembled marked;
+    for (size_t k = 0; k < a.lines.size(); ++k) {
+        bool is_marked = std::find(before.begin(), before.end(), k) != before.end();
+        for (int copy = is_marked ? 0 : 1; copy < 2; ++copy) {
+            bool is_break = copy == 0;
+            marked.offsets.push_back(int32_t(marked.bytes.size()));
+            marked.lines.push_back(is_break ? page_line{page_break, a.lines[k].at} : a.lines[k]);
+            marked.roles.push_back(is_break ? line_role::page_break : a.roles[k]);
+            marked.owners.push_back(a.owners[k]);
+            marked.bytes += marked.lines.back().text + "\r\n";
+        }
+    }
+    return marked;
+}
+
 size_t line_at_offset(const assembled& a, int32_t offset) {
     size_t k = 0;
     while (k + 1 < a.offsets.size() && a.offsets[k + 1] <= offset) ++k;
@@ -136,6 +153,22 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
             if (changed) break;
         }
         if (changed) continue;
+
+        // A page that fills up says so with a page break too, as the
+        // checker asks of a file paged by breaks: TOPICPOP passes over a
+        // break that begins a page, so the pages stay as they are.
+        std::vector<size_t> filled;
+        for (int32_t start : reading.next_starts) {
+            size_t at = line_at_offset(a, start);
+            bool ended_by_break = at > 0 && a.roles[at - 1] == line_role::page_break;
+            if (a.offsets[at] == start && a.roles[at] != line_role::page_break && !ended_by_break)
+                filled.push_back(at);
+        }
+        if (!filled.empty()) {
+            a = with_breaks(a, filled);
+            write_file(host_path, a.bytes);
+            reading = read_pages(dos_name);
+        }
 
         paged_file paged;
         paged.lines = a.lines;

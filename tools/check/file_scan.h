@@ -17,8 +17,9 @@ struct reader_line {
     std::string text;            // without the LF read_line adds; may hold NULs
 };
 
-// What the file's bytes were written in, as far as they tell.
-enum class text_encoding { cp437, utf8, utf16 };
+// What the file's bytes were written in, as far as they tell. Windows
+// stands for Windows-1252 and Latin-1, which share their letters.
+enum class text_encoding { cp437, utf8, utf16, windows };
 
 struct file_scan {
     std::string bytes;  // the whole file
@@ -39,5 +40,6 @@ struct file_scan {
 // TOPICPOP cannot open it after all.
 bool scan_help_file(const char* dos_name, uint16_t limit, std::string host_bytes, file_scan& scan);
 
-// The encoding, once for the file, and an early 1Ah, once with a count.
+// The encoding, once for the file, and a 1Ah that ends the file early, once
+// with a count.
 void report_bytes(const file_scan& scan, const std::string& shown_name, findings& out);

@@ -3,20 +3,16 @@
 
 #include <algorithm>
 
-namespace {
-
-file_findings& file_named(std::vector<file_findings>& files, const std::string& shown_name) {
-    for (auto& f : files)
-        if (f.shown_name == shown_name) return f;
-    return files.emplace_back(file_findings{shown_name, {}});
+file_findings& findings::file_named(const std::string& shown_name) {
+    auto [at, is_new] = place.try_emplace(shown_name, files.size());
+    if (is_new) files.push_back(file_findings{shown_name, {}});
+    return files[at->second];
 }
 
-}  // namespace
-
-void findings::start_file(const std::string& shown_name) { file_named(files, shown_name); }
+void findings::start_file(const std::string& shown_name) { file_named(shown_name); }
 
 void findings::add(const std::string& shown_name, int line, severity level, std::string message, std::string hint) {
-    file_named(files, shown_name).found.push_back({line, level, std::move(message), std::move(hint)});
+    file_named(shown_name).found.push_back({line, level, std::move(message), std::move(hint)});
 }
 
 int findings::count(severity level) const {

@@ -1,6 +1,7 @@
 // What the checker found, by file and line, and its compiler-style report.
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,4 +30,8 @@ struct findings {
     int count(severity level) const;
     // FILE:LINE: error: MESSAGE; HINT, each file's findings by line.
     void print(std::ostream& out) const;
+
+private:
+    std::map<std::string, size_t> place;  // each file's index in files, so a finding costs no search
+    file_findings& file_named(const std::string& shown_name);
 };

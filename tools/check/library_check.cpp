@@ -84,6 +84,7 @@ public:
     check_totals run() {
         bool is_folder = false;
         fs::path folder = resolve(".", is_folder);
+        root = folder;
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             if (it->path().filename() != build_record_name)
@@ -113,7 +114,9 @@ private:
     std::string shown_folder;
     findings& out;
     check_totals totals;
+    fs::path root;                      // the library's folder on the host
     std::vector<folder_entry> entries;  // the folder's own, by name
+    std::map<std::string, const folder_entry*> kept;  // by lower-case name, the one of its case twins DOS keeps
     std::set<fs::path> checked;
     std::set<fs::path> accounted;        // unreached, but a finding at a topic names it already
     std::map<fs::path, std::string> names;  // each target under the name its menu gave
@@ -127,7 +130,13 @@ private:
         return found;
     }
 
-    std::string shown_name(const fs::path& host) { return shown_folder + "/" + host.filename().string(); }
+    // The file under its path in the library, sub-folders included, as
+    // the host spells it.
+    std::string shown_name(const fs::path& host) {
+        fs::path inside = host.lexically_relative(root);
+        if (inside.empty() || *inside.begin() == "..") inside = host.filename();
+        return shown_folder + "/" + inside.generic_string();
+    }
 
     // The file of a topic: an error when TOPICPOP cannot open it, else its
     // host path.
@@ -404,6 +413,81 @@ private:
                     "remove the NUL bytes");
         report_spills(scan, pages, shown);
         report_past_last_page(scan, shown);
+        report_near_breaks(scan, shown);
+        report_backward_pages(name, scan, pages, shown);
+    }
+
+    // Lines that look like page breaks and are not, or are and lose text:
+    // TOPICPOP takes a break only where a line begins with the tag itself,
+    // in lower case, and shows nothing of the rest of that line. A tag in
+    // other case or indented counts as meant for a break only on a line of
+    // its own; with text behind it, it is text about the tag.
+    void report_near_breaks(const file_scan& scan, const std::string& shown) {
+        for (const reader_line& line : scan.lines) {
+            if (line.continued) continue;
+            std::string text = visible(line.text);
+            size_t indent = text.find_first_not_of(" \t");
+            if (indent == std::string::npos) continue;
+            std::string head = lower(text.substr(indent));
+            for (const char* tag : {page_break, end_line}) {
+                if (!head.starts_with(tag)) continue;
+                std::string written = text.substr(indent, std::strlen(tag));
+                bool breaks = indent == 0 && written == tag;
+                bool alone = is_blank(text.substr(indent + std::strlen(tag)));
+                if (!breaks && !alone) break;
+                if (breaks && !alone)
+                    out.add(shown, line.number, severity::warning,
+                            in_quotes(shortened(text)) + " is a page break: TOPICPOP ends the page there and shows "
+                                "nothing of the line",
+                            "put the text on a line of its own");
+                else if (!breaks && indent > 0)
+                    out.add(shown, line.number, severity::warning,
+                            in_quotes(shortened(text.substr(indent))) + " is indented: TOPICPOP shows it as text, "
+                                "since a page break begins its line",
+                            "remove the blanks in front of " + std::string(tag));
+                else if (!breaks)
+                    out.add(shown, line.number, severity::warning,
+                            in_quotes(written) + " is not a page break, which takes \"" + tag +
+                                "\" in lower case: TOPICPOP shows the line as text",
+                            "write \"" + std::string(tag) + "\"");
+                break;
+            }
+        }
+    }
+
+    // Going back, TOPICPOP reads a page as text up to ten lines or a .pg,
+    // .end lines included: a page that .end ended going forward runs on
+    // into the pages behind it once PgUp brings it back.
+    void report_backward_pages(const std::string& name, const file_scan& scan, const std::vector<page_read>& pages,
+                               const std::string& shown) {
+        std::vector<page_read> back(pages.size());
+        while (has_previous_page()) {
+            int shown_before = paging.page_number;
+            if (!without_open_failure([&] { previous_page(name.c_str()); })) return;
+            if (paging.page_number != shown_before - 1) return;
+            page_read& page = back[size_t(paging.page_number - 1)];
+            for (const auto& entry : menu_tables.display_lines) page.entries.emplace_back(entry);
+        }
+        for (size_t p = 0; p + 1 < pages.size(); ++p) {
+            auto shown_of = [](const page_read& page) {
+                return std::vector<std::string>(page.entries.begin(), page.entries.begin() + page.shown_lines());
+            };
+            if (back[p].entries.empty() || pages[p].shown_lines() == 0 || shown_of(back[p]) == shown_of(pages[p]))
+                continue;
+            const reader_line* end = nullptr;
+            for (const reader_line& line : scan.lines)
+                if (line.start >= pages[p].start && line.start < paging.page_starts[p + 1] &&
+                    begins_with(line.text.c_str(), end_line))
+                    end = &line;
+            if (!end) continue;
+            int number = int(p + 1);
+            out.add(shown, end->number, severity::warning,
+                    ".end ends page " + std::to_string(number) + " going forward only: back from page " +
+                        std::to_string(number + 1) +
+                        " (PgUp), TOPICPOP shows this line as text and reads on behind it, up to ten lines or a " +
+                        page_break,
+                    "end the page with " + std::string(page_break) + ", which ends it both ways");
+        }
     }
 
     // Where page breaks make the pages, a page that fills up before its
@@ -520,7 +604,6 @@ private:
     // differ only in case, the one the walk read, or else the first,
     // stands for the name; the others are its twins.
     std::vector<const folder_entry*> case_twins() {
-        std::map<std::string, const folder_entry*> kept;
         for (const auto& entry : entries) {
             const folder_entry*& first = kept[lower(entry.name)];
             if (!first || (checked.count(entry.host) && !checked.count(first->host))) first = &entry;
@@ -533,11 +616,7 @@ private:
 
     void report_case_twins(const std::vector<const folder_entry*>& twins) {
         for (const folder_entry* twin : twins) {
-            const folder_entry* kept = nullptr;
-            for (const auto& entry : entries)
-                if (&entry != twin && lower(entry.name) == lower(twin->name) &&
-                    std::find(twins.begin(), twins.end(), &entry) == twins.end())
-                    kept = &entry;
+            const folder_entry* kept = this->kept[lower(twin->name)];
             out.add(shown_name(twin->host), 1, severity::warning,
                     in_quotes(twin->name) + " and " + in_quotes(kept->name) +
                         " differ only in case: DOS sees one file, and keeps only one of them",
