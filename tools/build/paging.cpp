@@ -166,7 +166,11 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         }
         if (!filled.empty()) {
             a = with_breaks(a, filled);
-            write_file(host_path, a.bytes);
+            if (std::string failure = write_whole_file(host_path, a.bytes); !failure.empty()) {
+                paged_file unwritten;
+                unwritten.write_error = "cannot write " + host_path.string() + ": " + failure;
+                return unwritten;
+            }
             reading = read_pages(dos_name);
         }
 

@@ -466,7 +466,7 @@ private:
             if (!without_open_failure([&] { previous_page(name.c_str()); })) return;
             if (paging.page_number != shown_before - 1) return;
             page_read& page = back[size_t(paging.page_number - 1)];
-            for (const auto& entry : menu_tables.display_lines) page.entries.emplace_back(entry);
+            for (const auto& entry : menu_tables.label_or_page_lines) page.entries.emplace_back(entry);
         }
         for (size_t p = 0; p + 1 < pages.size(); ++p) {
             auto shown_of = [](const page_read& page) {
