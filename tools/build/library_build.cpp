@@ -104,6 +104,8 @@ public:
             return status_usage;
         }
         std::vector<source_line> lines = read_source(read_bytes(request.source), found);
+        // A source that is not lines of UTF-8 has said so once; its text means nothing.
+        if (lines.empty()) return report_unwritten();
         library_source library = read_markdown(lines, found);
         name_files(library, found);
         if (!lay_out(library)) return status_errors;
