@@ -186,7 +186,7 @@ private:
                 if (candidate.name == name) f = &candidate;
             for (const auto& one : file.found) {
                 if (!f) {
-                    found.error({1, 1}, name + ":" + std::to_string(one.line) + ": " + one.message);
+                    found.error({1, 1}, glyphs_utf8(name) + ":" + std::to_string(one.line) + ": " + one.message);
                     continue;
                 }
                 bool in_file = one.line >= 1 && size_t(one.line) <= f->line_at.size();

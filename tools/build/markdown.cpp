@@ -1,10 +1,12 @@
 // The Markdown of a help library, read block by block.
 #include "tools/build/markdown.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
 
+#include "browser/browser.h"
 #include "helpfiles/menu_file.h"
 #include "tools/build/inline_marks.h"
 #include "tools/common/cp437.h"
@@ -476,6 +478,15 @@ topic heading_topic(const heading_entry& h, diagnostics& out) {
         }
     }
     t.label = collapsed(inline_text(raw, out));
+    // What TOPICPOP would cut is told here with the rest, not only once
+    // the library is laid out without errors.
+    auto cut = [&](const char* what, int shown, const char* unit) {
+        out.error(t.at, std::string(what) + " is " + std::to_string(t.label.size()) + " " + unit +
+                            ": TOPICPOP shows the first " + std::to_string(shown) + ", \"" +
+                            glyphs_utf8(t.label.substr(0, size_t(shown))) + "\"");
+    };
+    if (h.level == 1 && int(t.label.size()) > menu_title_room) cut("title", menu_title_room, "characters");
+    if (h.level > 1 && t.label.size() > description_width) cut("topic text", description_width, "columns");
     if (t.label.empty() && h.level > 1) out.error(t.at, "heading has no text: TOPICPOP would show an empty topic");
     return t;
 }
@@ -534,5 +545,15 @@ library_source read_markdown(const std::vector<source_line>& lines, diagnostics&
     }
     if (library.topics.empty())
         out.error(library.title_at, "no ## heading: the main menu would offer no topics");
+    // Told with the rest rather than once the library is laid out.
+    auto check_empty = [&](const topic& t) {
+        bool has_text = std::any_of(t.text.begin(), t.text.end(),
+                                    [](const block& b) { return b.kind != block_kind::page_break; });
+        if (!t.is_menu() && !has_text) out.error(t.at, "empty file: TOPICPOP shows an empty page");
+    };
+    for (const auto& t : library.topics) {
+        check_empty(t);
+        for (const auto& sub : t.topics) check_empty(sub);
+    }
     return library;
 }
