@@ -150,12 +150,15 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         for (int32_t start : reading.next_starts) {
             size_t at = line_at_offset(a, start);
             if (a.roles[at] == line_role::space && make(choices[a.owners[at]].space_dropped)) break;
-            // A parent item stays on the page of its first child.
+            // A parent item stays on the page of its first child, and so do
+            // the parents it is the first child of, where they fit a page.
             size_t owner = a.owners[at];
             if (a.roles[at] != line_role::page_break && owner > 0 && blocks[owner - 1].stays_with_next &&
-                (a.roles[at] == line_role::space || at == owned.first[owner]) &&
-                make(choices[owner - 1].break_before))
-                break;
+                (a.roles[at] == line_role::space || at == owned.first[owner])) {
+                size_t parent = owner - 1;
+                while (parent > 0 && blocks[parent - 1].stays_with_next) --parent;
+                if (at - owned.first[parent] < size_t(page_line_count) && make(choices[parent].break_before)) break;
+            }
             // No page begins with a blank line of code: the line in front goes over.
             if (a.roles[at] == line_role::text && a.lines[at].text.empty()) {
                 size_t t = text_before(at);
