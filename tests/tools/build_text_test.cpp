@@ -144,6 +144,8 @@ TEST(BuilderText, WhatIsTypedReachesThePage) {
         {"where nothing is a mark the backslash stays",
          "a \\# b \\- c 1\\.5 \\> d \\[e] \\* f \\\\SERVER\\SHARE \\`\n",
          {"a \\# b \\- c 1\\.5 \\> d \\[e] \\* f \\\\SERVER\\SHARE \\`"}, {built_one_page}},
+        // Read past the end of the item's empty text once.
+        {"a mark alone on its line, ended by two blanks", "-   \n  next\n", {"- ", "  next"}, {built_one_page}},
         {"key names in angle brackets are text", "Press <Enter>, <Esc> or <F1> for <filename>.\n",
          {"Press <Enter>, <Esc> or <F1> for <filename>."}, {built_one_page}},
         {"close calls are kept and warned about", "C:\\\\DOS and <Del>\n\nText\n---\n\nMore.\n",

@@ -168,7 +168,7 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
         bool last = k + 1 == lines.size();
         bool hard = !last && ((line.text.size() >= 2 && line.text.ends_with("  ")) ||
                               (!raw.bytes.empty() && raw.bytes.back() == '\\' && !ends_in_path(raw)));
-        if (hard && raw.bytes.back() == '\\') raw.bytes.pop_back(), raw.at.pop_back();
+        if (hard && !raw.bytes.empty() && raw.bytes.back() == '\\') raw.bytes.pop_back(), raw.at.pop_back();
         if (!piece.bytes.empty()) piece.add(' ', line.at(start));
         piece.bytes += raw.bytes;
         piece.at.insert(piece.at.end(), raw.at.begin(), raw.at.end());
