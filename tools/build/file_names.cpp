@@ -2,7 +2,7 @@
 #include "tools/build/file_names.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <cctype>
 #include <map>
 #include <string_view>
@@ -31,7 +31,7 @@ struct name_book {
 };
 
 // Words a heading may begin with that say nothing of its topic.
-constexpr std::array<std::string_view, 40> small_words = {
+constexpr std::string_view small_words[] = {
     "a",   "an",   "the",  "and", "or",   "of",   "to",   "in",   "on",  "at",
     "by",  "for",  "with", "from", "as",  "into", "onto", "about", "your", "my",
     "our", "its",  "this", "that", "these", "those", "der", "die", "das", "den",
@@ -73,7 +73,7 @@ std::string stem_of(const std::string& label) {
     }
     std::erase(words, std::string());
     auto topical = std::find_if(words.begin(), words.end(), [](const std::string& w) {
-        return std::find(small_words.begin(), small_words.end(), w) == small_words.end();
+        return std::find(std::begin(small_words), std::end(small_words), w) == std::end(small_words);
     });
     std::string stem = topical != words.end() ? *topical : words.empty() ? "topic" : words.front();
     return stem.substr(0, stem_length);

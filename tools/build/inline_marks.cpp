@@ -2,7 +2,7 @@
 #include "tools/build/inline_marks.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -18,7 +18,7 @@ bool is_blank(char c) { return c == ' ' || c == unbreakable_space; }
 
 // HTML's elements: a tag of one of these is taken for HTML; <Enter> and
 // <filename> are text.
-constexpr std::array<std::string_view, 58> html_elements = {
+constexpr std::string_view html_elements[] = {
     "a",     "abbr",  "b",      "big",     "blockquote", "body",   "br",     "center", "cite",  "code",
     "dd",    "del",   "details", "dfn",    "div",        "dl",     "dt",     "em",     "font",  "h1",
     "h2",    "h3",    "h4",     "h5",      "h6",         "head",   "hr",     "html",   "i",     "img",
@@ -29,7 +29,8 @@ constexpr std::array<std::string_view, 58> html_elements = {
 class inline_reader {
 public:
     inline_reader(const marked_text& raw, diagnostics& out, bool starts_lines)
-        : raw(raw), out(out), starts_lines(starts_lines) {}
+        : raw(raw), out(out), starts_lines(starts_lines), next_gt(next_of('>')), next_blank(next_of(' ')), next_bracket(next_of(']')),
+          next_paren(next_of(')')), backticks(size_t(std::count(raw.bytes.begin(), raw.bytes.end(), '`'))) {}
 
     marked_text read() {
         scan(0, raw.bytes.size());
@@ -54,7 +55,18 @@ private:
     const marked_text& raw;
     diagnostics& out;
     bool starts_lines;
+    // Where the next >, blank, ] and ) stand from each byte on, so that looking
+    // for a closing one takes no longer however many open.
+    std::vector<size_t> next_gt, next_blank, next_bracket, next_paren;
+    size_t backticks;
     std::vector<token> tokens;
+
+    std::vector<size_t> next_of(char c) const {
+        std::vector<size_t> next(raw.bytes.size() + 1, std::string::npos);
+        for (size_t i = raw.bytes.size(); i-- > 0;) next[i] = raw.bytes[i] == c ? i : next[i + 1];
+        return next;
+    }
+    static size_t next_at(const std::vector<size_t>& next, size_t i) { return i < next.size() ? next[i] : std::string::npos; }
 
     void literal(size_t i) { tokens.push_back({raw.bytes[i], raw.at[i]}); }
 
@@ -89,7 +101,7 @@ private:
         }
         switch (c) {
         // Escaped backticks pair with each other as the code span they hold.
-        case '`': return std::count(s.begin(), s.begin() + long(end), '`') > 1;
+        case '`': return backticks > 1;
         case '[': return link_shape(i, end) != 0;
         case '!': return next(i + 1) == '[' && link_shape(i + 1, end) != 0;
         case ']': return next(i + 1) == '(';
@@ -102,9 +114,9 @@ private:
     // Where [text](target) from i ends, one past its ); 0 when it is none.
     size_t link_shape(size_t i, size_t end) const {
         const std::string& s = raw.bytes;
-        size_t close = s.find(']', i + 1);
+        size_t close = next_at(next_bracket, i + 1);
         if (close == std::string::npos || close + 1 >= end || s[close + 1] != '(') return 0;
-        size_t target_end = s.find(')', close + 2);
+        size_t target_end = next_at(next_paren, close + 2);
         if (target_end == std::string::npos || target_end >= end) return 0;
         return target_end + 1;
     }
@@ -112,8 +124,8 @@ private:
     // <scheme:...> and <name@host>: one past the >, or 0.
     size_t autolink_shape(size_t i, size_t end) const {
         const std::string& s = raw.bytes;
-        size_t close = s.find('>', i + 1);
-        if (close == std::string::npos || close >= end) return 0;
+        size_t close = next_at(next_gt, i + 1);
+        if (close == std::string::npos || close >= end || next_at(next_blank, i) < close) return 0;
         std::string inside = s.substr(i + 1, close - i - 1);
         if (inside.empty() || inside.find(' ') != std::string::npos) return 0;
         size_t colon = inside.find(':');
@@ -131,7 +143,7 @@ private:
     // comment are HTML; <B> or <Del>, which may be a key, is close.
     size_t html_shape(size_t i, size_t end, html_kind* kind = nullptr) const {
         const std::string& s = raw.bytes;
-        size_t close = s.find('>', i + 1);
+        size_t close = next_at(next_gt, i + 1);
         if (close == std::string::npos || close >= end) return 0;
         std::string_view inside(s.data() + i + 1, close - i - 1);
         html_kind found = html_kind::unmistakable;
@@ -144,7 +156,7 @@ private:
             while (name_end < inside.size() && is_alnum(inside[name_end])) ++name_end;
             std::string name(inside.substr(0, name_end)), lower = name;
             for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-            if (std::find(html_elements.begin(), html_elements.end(), lower) == html_elements.end()) return 0;
+            if (std::find(std::begin(html_elements), std::end(html_elements), lower) == std::end(html_elements)) return 0;
             std::string_view rest = inside.substr(name_end);
             bool attributes = !rest.empty() && rest != "/" && rest != " /";
             if (!rest.empty() && rest.front() != ' ' && rest.front() != '/') return 0;
@@ -217,7 +229,7 @@ private:
                     continue;
                 }
                 // The text stays, the target goes.
-                scan(open + 1, s.find(']', open + 1));
+                scan(open + 1, next_at(next_bracket, open + 1));
                 i = after;
             } else if (c == '<' && autolink_shape(i, end)) {
                 size_t after = autolink_shape(i, end);
