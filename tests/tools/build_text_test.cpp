@@ -141,9 +141,19 @@ TEST(BuilderText, WhatIsTypedReachesThePage) {
         {"a backslash in front of what begins a block keeps it",
          "\\# not a heading\n\n\\- not a list\n\n1\\. not a list\n\n\\> not a quote\n",
          {"# not a heading", "", "- not a list", "", "1. not a list", "", "> not a quote"}, {built_one_page}},
-        {"where nothing is a mark the backslash stays",
-         "a \\# b \\- c 1\\.5 \\> d \\[e] \\* f \\\\SERVER\\SHARE \\`\n",
-         {"a \\# b \\- c 1\\.5 \\> d \\[e] \\* f \\\\SERVER\\SHARE \\`"}, {built_one_page}},
+        {"where nothing is a mark the backslash stays", "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK\n",
+         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK"}, {built_one_page}},
+        {"and a mark alone between blanks is warned about", "a \\# b \\- c \\> d \\* f \\`\n",
+         {"a \\# b \\- c \\> d \\* f \\`"},
+         [] {
+             std::vector<std::string> printed;
+             for (auto [column, mark] : {std::pair{3, '#'}, {8, '-'}, {13, '>'}, {18, '*'}, {23, '`'}})
+                 printed.push_back("source.md:5:" + std::to_string(column) + ": warning: \\" + mark +
+                                   " shows as typed, backslash and all: nothing here would read the " + mark +
+                                   " as a mark, so it needs no backslash");
+             printed.push_back("source.md: 2 files, 1 page written to lib: 0 errors, 5 warnings");
+             return printed;
+         }()},
         // Read past the end of the item's empty text once.
         {"a mark alone on its line, ended by two blanks", "-   \n  next\n", {"- ", "  next"}, {built_one_page}},
         {"key names in angle brackets are text", "Press <Enter>, <Esc> or <F1> for <filename>.\n",

@@ -279,6 +279,13 @@ private:
         for (size_t k = 0; k < tokens.size(); ++k) {
             if (tokens[k].escape && tokens[k].real) tokens[k].dropped = true;
             if (tokens[k].escaped) tokens[k].delimiter = false;
+            // A mark alone between blanks is no path: its backslash was
+            // surely meant to go.
+            if (tokens[k].escape && !tokens[k].real && is_space(k > 0 ? &tokens[k - 1] : nullptr) &&
+                is_space(k + 2 < tokens.size() ? &tokens[k + 2] : nullptr))
+                out.warning(tokens[k].at, std::string("\\") + tokens[k + 1].c + " shows as typed, backslash and all: "
+                                          "nothing here would read the " + tokens[k + 1].c +
+                                          " as a mark, so it needs no backslash");
         }
     }
 
