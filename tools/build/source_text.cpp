@@ -112,7 +112,7 @@ void expand_line_tabs(source_line& line) {
 
 // A source that is no UTF-8 text at all, told once: UTF-16 by its
 // byte-order mark or by NUL bytes at every other place, or lines that end
-// in CR alone. Empty when the source reads as lines of UTF-8.
+// in CR alone, more of them than end in LF. Empty when the source reads as lines of UTF-8.
 std::string unreadable_form(const std::string& b) {
     if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF"))
         return "the source is UTF-16, by its byte-order mark: save it as UTF-8";
@@ -121,8 +121,9 @@ std::string unreadable_form(const std::string& b) {
     for (int odd = 0; odd < 2; ++odd)
         if (count[odd] >= 2 && nul[odd] * 10 >= count[odd] * 8 && nul[1 - odd] * 10 <= count[1 - odd])
             return "the source is UTF-16, by the NUL bytes between its characters: save it as UTF-8";
-    if (b.find('\r') != std::string::npos && b.find('\n') == std::string::npos)
-        return "the source's lines end in CR alone: save it with LF or CR LF line ends";
+    size_t lone_cr = 0, lf = size_t(std::count(b.begin(), b.end(), '\n'));
+    for (size_t i = 0; i < b.size(); ++i) lone_cr += b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n');
+    if (lone_cr > lf) return "the source's lines end in CR alone: save it with LF or CR LF line ends";
     return "";
 }
 
