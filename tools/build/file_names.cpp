@@ -1,8 +1,12 @@
 // Each topic's file name, given or made from its heading.
 #include "tools/build/file_names.h"
 
+#include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "helpfiles/help_path.h"
 #include "helpfiles/line_reader.h"
@@ -26,15 +30,52 @@ struct name_book {
     void take(const std::string& name, const topic* t) { taken[folded(name)] = t; }
 };
 
-// The heading's first word in lower-case letters and digits.
+// Words a heading may begin with that say nothing of its topic.
+constexpr std::string_view small_words[] = {
+    "a",   "an",   "the",  "and", "or",   "of",   "to",   "in",   "on",  "at",
+    "by",  "for",  "with", "from", "as",  "into", "onto", "about", "your", "my",
+    "our", "its",  "this", "that", "these", "those", "der", "die", "das", "den",
+    "ein", "eine", "le",   "la",  "les",  "un",   "une",  "el",   "los", "las"};
+
+// A character in lower-case ASCII: a letter with an accent or dots as its
+// base letter, other letters and digits as they are; empty for the rest.
+std::string plain_letters(char c) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) return std::isalnum(b) ? std::string(1, char(std::tolower(b))) : "";
+    static const std::map<char32_t, std::string_view> bases = [] {
+        std::map<char32_t, std::string_view> m;
+        const std::pair<std::u32string_view, std::string_view> groups[] = {
+            {U"\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00AA", "a"},
+            {U"\u00C6\u00E6", "ae"}, {U"\u00C7\u00E7", "c"},
+            {U"\u00C8\u00C9\u00CA\u00CB\u00E8\u00E9\u00EA\u00EB", "e"},
+            {U"\u00CC\u00CD\u00CE\u00CF\u00EC\u00ED\u00EE\u00EF", "i"}, {U"\u00D1\u00F1", "n"},
+            {U"\u00D2\u00D3\u00D4\u00D5\u00D6\u00D8\u00F2\u00F3\u00F4\u00F5\u00F6\u00F8\u00BA", "o"},
+            {U"\u00D9\u00DA\u00DB\u00DC\u00F9\u00FA\u00FB\u00FC", "u"}, {U"\u00DD\u00FD\u00FF", "y"},
+            {U"\u00DF", "ss"}, {U"\u0192", "f"}};
+        for (const auto& [letters, base] : groups)
+            for (char32_t letter : letters) m.emplace(letter, base);
+        return m;
+    }();
+    auto base = bases.find(cp437_glyph(b));
+    return base == bases.end() ? "" : std::string(base->second);
+}
+
+// The heading's first word that says what it is about, in lower-case
+// letters and digits.
 std::string stem_of(const std::string& label) {
-    std::string stem;
+    std::vector<std::string> words(1);
     for (char c : label) {
-        if (c == ' ' && !stem.empty()) break;
-        if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
-            stem += char(std::tolower(static_cast<unsigned char>(c)));
+        if (c == ' ') {
+            if (!words.back().empty()) words.emplace_back();
+            continue;
+        }
+        words.back() += plain_letters(c);
     }
-    if (stem.empty()) stem = "topic";
+    std::erase(words, std::string());
+    auto topical = std::find_if(words.begin(), words.end(), [](const std::string& w) {
+        return std::find(std::begin(small_words), std::end(small_words), w) == std::end(small_words);
+    });
+    std::string stem = topical != words.end() ? *topical : words.empty() ? "topic" : words.front();
     return stem.substr(0, stem_length);
 }
 
@@ -50,7 +91,7 @@ std::string made_name(const topic& t, const std::string& extension, const name_b
 bool check_given(const topic& t, const name_book& book, diagnostics& out) {
     const std::string& name = t.given_name;
     auto fail = [&](const std::string& why) {
-        out.error(t.name_at, "\"" + name + "\" " + why);
+        out.error(t.name_at, "\"" + glyphs_utf8(name) + "\" " + why);
         return false;
     };
     // As TOPICPOP opens names, a sub-folder's included: the builder makes it.

@@ -1,5 +1,8 @@
 // Inline Markdown: backslash escapes, code spans, emphasis and links lose
 // their marks and keep their text, each byte with its place in the source.
+// Only what unmistakably is a mark goes: a backslash stays unless the
+// character behind it would be a mark at its place, and * or _ between
+// letters or digits, or around no letter or digit, stay as typed.
 #pragma once
 
 #include <string>
@@ -16,4 +19,7 @@ struct marked_text {
 };
 
 // raw: a paragraph's, cell's or heading's text as written, its lines joined.
-marked_text inline_text(const marked_text& raw);
+// HTML and entities, which the builder does not read, are errors in out;
+// starts_lines: raw is a paragraph's or list item's, whose lines' first
+// characters may begin a block (#, -, >, 1.).
+marked_text inline_text(const marked_text& raw, diagnostics& out, bool starts_lines = false);

@@ -119,6 +119,8 @@ public:
         if (!read_bytes(request.source, bytes, problem))
             return stopped("cannot read " + request.source_name + ": " + problem);
         std::vector<source_line> lines = read_source(bytes, found);
+        // A source that is not lines of UTF-8 has said so once; its text means nothing.
+        if (lines.empty()) return report_unwritten();
         library_source library = read_markdown(lines, found);
         name_files(library, found);
         if (!folder.open(request.folder, problem)) return stopped(problem);
@@ -205,7 +207,7 @@ private:
             const built_file* f = built_named(files, name);
             for (const auto& one : file.found) {
                 if (!f) {
-                    found.error({1, 1}, name + ":" + std::to_string(one.line) + ": " + one.message);
+                    found.error({1, 1}, glyphs_utf8(name) + ":" + std::to_string(one.line) + ": " + one.message);
                     continue;
                 }
                 bool in_file = one.line >= 1 && size_t(one.line) <= f->line_at.size();

@@ -1,9 +1,12 @@
 // The Markdown of a help library, read block by block.
 #include "tools/build/markdown.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
+#include "browser/browser.h"
 #include "helpfiles/menu_file.h"
 #include "tools/build/inline_marks.h"
 #include "tools/common/cp437.h"
@@ -136,30 +139,54 @@ bool delimiter_row(const source_line& line, std::vector<column_align>& align) {
     return true;
 }
 
+// Whether raw ends in a word that is a DOS path, C:\ or DOS\UTIL\, whose
+// last backslash is a part of it rather than a line break.
+bool ends_in_path(const raw_text& raw) {
+    size_t word = raw.bytes.find_last_of(' ', raw.bytes.size() - 1);
+    word = word == std::string::npos ? 0 : word + 1;
+    std::string_view front(raw.bytes.data() + word, raw.bytes.size() - 1 - word);
+    return front.find_first_of(":\\") != std::string_view::npos;
+}
+
 // The pieces of a paragraph: its lines joined by blanks, parted where a
-// line ends in a backslash or two blanks.
-std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>& lines, const std::vector<size_t>& starts) {
+// line ends in two blanks, or in a backslash that ends no path.
+std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>& lines, const std::vector<size_t>& starts,
+                                          diagnostics& out) {
     std::vector<marked_text> pieces;
     raw_text piece;
+    bool in_quote = false;
     for (size_t k = 0; k < lines.size(); ++k) {
         const source_line& line = *lines[k];
         size_t start = starts[k];
         start += indent_of(line.text.substr(std::min(start, line.text.size())));
         raw_text raw = raw_from(line, std::min(start, line.text.size()));
+        bool quoted = !raw.bytes.empty() && raw.bytes.front() == '>';
+        if (quoted && !in_quote)
+            out.error(raw.at.front(), "block quote: the builder has none, and TOPICPOP would show the > as typed "
+                                      "and join the lines; write the text without >, or \\> to show a >");
+        in_quote = quoted;
         bool last = k + 1 == lines.size();
         bool hard = !last && ((line.text.size() >= 2 && line.text.ends_with("  ")) ||
-                              (!raw.bytes.empty() && raw.bytes.back() == '\\'));
-        if (hard && raw.bytes.back() == '\\') raw.bytes.pop_back(), raw.at.pop_back();
+                              (!raw.bytes.empty() && raw.bytes.back() == '\\' && !ends_in_path(raw)));
+        if (hard && !raw.bytes.empty() && raw.bytes.back() == '\\') raw.bytes.pop_back(), raw.at.pop_back();
         if (!piece.bytes.empty()) piece.add(' ', line.at(start));
         piece.bytes += raw.bytes;
         piece.at.insert(piece.at.end(), raw.at.begin(), raw.at.end());
         if (hard) {
-            pieces.push_back(inline_text(piece));
+            pieces.push_back(inline_text(piece, out, true));
             piece = {};
         }
     }
-    pieces.push_back(inline_text(piece));
+    pieces.push_back(inline_text(piece, out, true));
     return pieces;
+}
+
+// A line of = alone, which other Markdown reads as the line above it
+// underlined into a heading.
+bool is_underline(const std::string& s) {
+    size_t i = indent_of(s);
+    size_t end = s.find_last_not_of(' ');
+    return i <= 3 && i < s.size() && s.find_first_not_of('=', i) > end;
 }
 
 struct heading_entry {
@@ -200,7 +227,7 @@ public:
                 } else {
                     e.text.kind = block_kind::heading;
                     e.text.at = line.at(text_start);
-                    e.text.pieces.push_back(inline_text(heading_raw(line, text_start)));
+                    e.text.pieces.push_back(inline_text(heading_raw(line, text_start), out));
                 }
                 entries.push_back(e);
                 ++i;
@@ -311,11 +338,19 @@ private:
         std::vector<const source_line*> taken;
         std::vector<size_t> starts;
         do {
+            if (!taken.empty() && is_underline(lines[i].text))
+                out.error(lines[i].at(indent_of(lines[i].text)),
+                          "a line of = under text: the builder reads no underlined headings, and TOPICPOP would "
+                          "show the = as typed; write #### in front of the heading instead");
             taken.push_back(&lines[i]);
             starts.push_back(0);
             ++i;
         } while (i < lines.size() && !interrupts(lines[i]) && !starts_table());
-        e.text.pieces = paragraph_pieces(taken, starts);
+        if (i < lines.size() && is_rule(lines[i].text) && lines[i].text[indent_of(lines[i].text)] == '-')
+            out.warning(lines[i].at(indent_of(lines[i].text)),
+                        "--- right under text starts a new page, not an underlined heading as elsewhere in "
+                        "Markdown: put a blank line in front of it, or write #### in front of a heading");
+        e.text.pieces = paragraph_pieces(taken, starts, out);
         entries.push_back(e);
     }
 
@@ -326,7 +361,7 @@ private:
         delimiter_row(lines[i + 1], e.text.align);
         auto add_row = [&](const source_line& line) {
             std::vector<marked_text> row;
-            for (const auto& cell : split_row(line)) row.push_back(inline_text(cell));
+            for (const auto& cell : split_row(line)) row.push_back(inline_text(cell, out));
             if (row.size() > e.text.align.size())
                 out.warning(line.at(indent_of(line.text)),
                             "table row has " + std::to_string(row.size()) + " cells and its head " +
@@ -344,11 +379,13 @@ private:
     struct open_item {
         size_t content;  // the source column its text starts at
         int hang;        // the output column its text hangs at
+        bool has_child = false;
     };
 
     void read_list() {
         std::vector<open_item> open;
         bool blank_before = false;
+        size_t list_start = entries.size();
         while (i < lines.size()) {
             const source_line& line = lines[i];
             if (is_blank(line)) {
@@ -368,6 +405,10 @@ private:
                 e.text.mark = line.text.substr(m0, m1 - m0);
                 e.text.indent = open.empty() ? 0 : open.back().hang;
                 e.text.spaced = blank_before || !last_was_item;
+                if (!open.empty() && !open.back().has_child) {
+                    open.back().has_child = true;
+                    entries.back().text.leads_child = true;
+                }
                 open.push_back({content, e.text.indent + int(e.text.mark.size()) + 1});
                 read_item_text(e, content);
             } else if (blank_before) {
@@ -382,6 +423,7 @@ private:
             }
             blank_before = false;
         }
+        for (size_t k = list_start + 1; k < entries.size(); ++k) entries[k].text.continues_list = true;
         // Blank lines behind the list belong to what follows.
         while (i > 0 && is_blank(lines[i - 1])) --i;
         last_was_item = false;
@@ -398,7 +440,7 @@ private:
             taken.push_back(&lines[i]);
             starts.push_back(0);
         }
-        e.text.pieces = paragraph_pieces(taken, starts);
+        e.text.pieces = paragraph_pieces(taken, starts, out);
         entries.push_back(e);
         last_was_item = true;
     }
@@ -435,7 +477,16 @@ topic heading_topic(const heading_entry& h, diagnostics& out) {
             raw.at.resize(end);
         }
     }
-    t.label = collapsed(inline_text(raw));
+    t.label = collapsed(inline_text(raw, out));
+    // What TOPICPOP would cut is told here with the rest, not only once
+    // the library is laid out without errors.
+    auto cut = [&](const char* what, int shown, const char* unit) {
+        out.error(t.at, std::string(what) + " is " + std::to_string(t.label.size()) + " " + unit +
+                            ": TOPICPOP shows the first " + std::to_string(shown) + ", \"" +
+                            glyphs_utf8(t.label.substr(0, size_t(shown))) + "\"");
+    };
+    if (h.level == 1 && int(t.label.size()) > menu_title_room) cut("title", menu_title_room, "characters");
+    if (h.level > 1 && t.label.size() > description_width) cut("topic text", description_width, "columns");
     if (t.label.empty() && h.level > 1) out.error(t.at, "heading has no text: TOPICPOP would show an empty topic");
     return t;
 }
@@ -494,5 +545,15 @@ library_source read_markdown(const std::vector<source_line>& lines, diagnostics&
     }
     if (library.topics.empty())
         out.error(library.title_at, "no ## heading: the main menu would offer no topics");
+    // Told with the rest rather than once the library is laid out.
+    auto check_empty = [&](const topic& t) {
+        bool has_text = std::any_of(t.text.begin(), t.text.end(),
+                                    [](const block& b) { return b.kind != block_kind::page_break; });
+        if (!t.is_menu() && !has_text) out.error(t.at, "empty file: TOPICPOP shows an empty page");
+    };
+    for (const auto& t : library.topics) {
+        check_empty(t);
+        for (const auto& sub : t.topics) check_empty(sub);
+    }
     return library;
 }

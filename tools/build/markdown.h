@@ -24,6 +24,9 @@ struct block {
     // a later paragraph of the same item has no mark and hangs at indent.
     std::string mark;
     int indent = 0;
+    bool continues_list = false;  // list_item: not the list's first, so one block with those before
+    bool leads_child = false;     // in front of the first item nested under its item
+
     // code: its lines as written; table: the cells of each row, the head first
     std::vector<marked_text> code_lines;
     std::vector<std::vector<marked_text>> rows;

@@ -40,7 +40,7 @@ std::vector<word> words_of(const marked_text& text) {
 // Fills lines of width columns from indent on; the first line starts with
 // lead (a list item's mark) in front of its words.
 void wrap(const marked_text& text, const std::string& lead, int indent, source_position at,
-          std::vector<page_line>& lines, diagnostics& out) {
+          std::vector<page_line>& lines, diagnostics& out, bool& too_deep_reported) {
     std::vector<word> words = words_of(text);
     int room = width - indent - int(lead.size());
     std::string margin(size_t(indent), ' ');
@@ -52,7 +52,16 @@ void wrap(const marked_text& text, const std::string& lead, int indent, source_p
     int used = -1;
     for (const auto& w : words) {
         int length = int(w.text.size());
-        if (length > room) {
+        if (length > room && indent > 0 && length <= width - int(lead.size())) {
+            // The word fits a line: the nesting leaves it none.
+            if (!too_deep_reported)
+                out.error(w.at, "list is nested too deep for the page: this item's text begins at column " +
+                                    std::to_string(indent + int(lead.size()) + 1) + " of the " +
+                                    std::to_string(width) + ", which leaves " +
+                                    (room > 0 ? std::to_string(room) + " columns" : std::string("no room")) +
+                                    " for a word of " + std::to_string(length));
+            too_deep_reported = true;
+        } else if (length > room) {
             out.error(w.at, "word is " + std::to_string(length) + " columns wide, more than the " +
                                 std::to_string(room) + " its line has on a page");
         }
@@ -102,7 +111,12 @@ void check_kept_line(const page_line& line, const std::string& what, diagnostics
 }
 
 void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
-    for (size_t k = 0; k < b.code_lines.size(); ++k) {
+    size_t k = 0;
+    while (k < b.code_lines.size() && b.code_lines[k].bytes.find_first_not_of(' ') == std::string::npos) ++k;
+    // Blank lines in front are spacing, as a blank line between blocks is.
+    laid.lead_blanks = k == b.code_lines.size() ? 0 : int(k);
+    if (k == b.code_lines.size()) k = 0;
+    for (; k < b.code_lines.size(); ++k) {
         const marked_text& code = b.code_lines[k];
         source_position at = code.at.empty() ? source_position{b.at.line + int(k) + 1, 1} : code.at.front();
         page_line line{shown(code.bytes), at};
@@ -152,10 +166,14 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
 
 std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics& out) {
     std::vector<laid_block> laid;
+    bool too_deep_reported = false;  // once a list
     for (const auto& b : text) {
         laid_block l;
         l.at = b.at;
         l.spaced = b.spaced;
+        l.continues = b.continues_list;
+        l.stays_with_next = b.leads_child;
+        if (!b.continues_list) too_deep_reported = false;
         switch (b.kind) {
         case block_kind::page_break:
             l.page_break = true;
@@ -168,8 +186,11 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
             // The pieces behind a hard line break hang where the first's text does.
             for (size_t k = 0; k < b.pieces.size(); ++k) {
                 std::string lead = b.mark.empty() ? "" : k == 0 ? b.mark + " " : std::string(b.mark.size() + 1, ' ');
-                wrap(b.pieces[k], lead, b.indent, b.at, l.lines, out);
+                wrap(b.pieces[k], lead, b.indent, b.at, l.lines, out, too_deep_reported);
             }
+            // A lead-in such as "Each entry has these fields:" goes with them.
+            if (!b.pieces.empty() && !b.pieces.back().bytes.empty() && b.pieces.back().bytes.back() == ':')
+                l.keep_with_next = true;
             break;
         case block_kind::code:
             lay_out_code(b, l, out);
@@ -180,6 +201,11 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
         }
         laid.push_back(std::move(l));
     }
+    // A line found too wide is paged as the part a page shows, so that the
+    // pages counted are those of the text once it fits.
+    for (auto& l : laid)
+        for (auto& line : l.lines)
+            if (line.text.size() > size_t(width)) line.text.resize(size_t(width));
     // A break with no text on one side of it has no page to start.
     size_t first_text = laid.size(), last_text = 0;
     for (size_t k = 0; k < laid.size(); ++k)

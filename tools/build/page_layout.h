@@ -18,7 +18,10 @@ struct laid_block {
     std::vector<page_line> lines;
     source_position at;
     bool spaced = true;           // a blank line in front of it
-    bool keep_with_next = false;  // a heading, never the last line of a page
+    bool keep_with_next = false;  // a heading or a lead-in ending in a colon: on a page with what follows
+    bool continues = false;       // one block with the one before, as a list's items are
+    bool stays_with_next = false; // its last line on the page of the next one's first, as a parent item's
+    int lead_blanks = 0;          // code's blank lines in front of its lines, left out where a page begins
     bool page_break = false;      // --- : no lines, the next block starts a page
 };
 

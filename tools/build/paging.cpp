@@ -44,10 +44,13 @@ assembled assemble(const std::vector<laid_block>& blocks, const std::vector<bloc
             continue;
         }
         if (block.lines.empty()) continue;
-        if (started && (pending_break || choices[b].break_before))
+        bool breaks = started && (pending_break || choices[b].break_before);
+        if (breaks)
             add({page_break, block.at}, line_role::page_break, b);
         else if (started && block.spaced && !choices[b].space_dropped)
             add({"", block.at}, line_role::space, b);
+        if (started && !breaks && !choices[b].space_dropped)
+            for (int k = 0; k < block.lead_blanks; ++k) add({"", block.at}, line_role::space, b);
         for (size_t k = 0; k < block.lines.size(); ++k) {
             if (choices[b].breaks_inside.count(k)) add({page_break, block.lines[k].at}, line_role::page_break, b);
             add(block.lines[k], line_role::text, b);
@@ -58,37 +61,48 @@ assembled assemble(const std::vector<laid_block>& blocks, const std::vector<bloc
     return a;
 }
 
-// The lines that must share a page: a block, with the headings in front
-// of it; all of them when they fit on one page, else the headings and the
-// first two lines behind them. A block longer than a page leaves neither
-// its first line alone at the foot of a page nor its last alone on the next.
+// The lines that must share a page: a body, which is a block or a list of
+// blocks, with the headings and lead-ins in front of it; all of them when
+// they fit on one page, else the headings and the first two lines behind
+// them. A body longer than a page leaves neither its first line alone at
+// the foot of a page nor its last alone on the next.
 struct unit {
     size_t first_block;
     size_t first_line, kept_lines;
     bool runs_on;            // longer than a page
-    size_t last_block;       // the block its headings lead to
-    size_t last_block_line;  // that block's first line in the file
+    size_t body_first_line;  // the first line behind its headings
     size_t last_line;
 };
 
-std::vector<unit> units_of(const std::vector<laid_block>& blocks, const assembled& a) {
-    // Each block's first and last text line in the file.
-    std::vector<size_t> first(blocks.size(), a.lines.size()), last(blocks.size(), 0);
+// Each block's first and last text line in the file; past the end for none.
+struct block_lines {
+    std::vector<size_t> first, last;
+};
+
+block_lines lines_of(const std::vector<laid_block>& blocks, const assembled& a) {
+    block_lines l{std::vector<size_t>(blocks.size(), a.lines.size()), std::vector<size_t>(blocks.size(), 0)};
     for (size_t k = 0; k < a.lines.size(); ++k)
         if (a.roles[k] == line_role::text) {
-            first[a.owners[k]] = std::min(first[a.owners[k]], k);
-            last[a.owners[k]] = k;
+            l.first[a.owners[k]] = std::min(l.first[a.owners[k]], k);
+            l.last[a.owners[k]] = k;
         }
-    auto has_lines = [&](size_t b) { return first[b] < a.lines.size(); };
+    return l;
+}
+
+std::vector<unit> units_of(const std::vector<laid_block>& blocks, const assembled& a, const block_lines& l) {
+    auto has_lines = [&](size_t b) { return l.first[b] < a.lines.size(); };
     std::vector<unit> units;
     for (size_t b = 0; b < blocks.size(); ++b) {
         if (!has_lines(b)) continue;
-        size_t e = b;  // the block the headings from b on lead to
-        while (blocks[e].keep_with_next && e + 1 < blocks.size() && has_lines(e + 1)) ++e;
-        size_t whole = last[e] - first[b] + 1;
-        size_t kept = whole <= size_t(page_line_count) ? whole
-                    : e > b ? std::min(whole, first[e] - first[b] + 2) : 0;
-        units.push_back({b, first[b], kept, whole > size_t(page_line_count), e, first[e], last[e]});
+        size_t e = b, body = b;
+        for (;;) {
+            while (e + 1 < blocks.size() && blocks[e + 1].continues && has_lines(e + 1)) ++e;
+            if (!blocks[e].keep_with_next || e + 1 >= blocks.size() || !has_lines(e + 1)) break;
+            body = ++e;
+        }
+        size_t whole = l.last[e] - l.first[b] + 1;
+        size_t kept = whole <= size_t(page_line_count) ? whole : std::min(whole, l.first[body] - l.first[b] + 2);
+        units.push_back({b, l.first[b], kept, whole > size_t(page_line_count), l.first[body], l.last[e]});
         b = e;
     }
     return units;
@@ -131,24 +145,50 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
             return unwritten;
         }
         page_reading reading = read_pages(dos_name);
-        std::vector<unit> units = units_of(blocks, a);
+        block_lines owned = lines_of(blocks, a);
+        std::vector<unit> units = units_of(blocks, a, owned);
         // The first page start that needs a change gets it. Each change is
         // made once, so this ends even where the reader pages otherwise than
         // the lines count, as with a line too long for one read.
         bool changed = false;
         auto make = [&](bool& choice) { return changed = !choice && (choice = true); };
+        // A page that begins at text line t instead: a break in front of it.
+        auto break_at = [&](size_t t) {
+            size_t b = a.owners[t];
+            if (t == owned.first[b]) return make(choices[b].break_before);
+            size_t k = 0;
+            for (size_t j = owned.first[b]; j < t; ++j) k += a.roles[j] == line_role::text;
+            return changed = choices[b].breaks_inside.insert(k).second;
+        };
+        auto text_before = [&](size_t at) {
+            size_t t = at;
+            while (t > 0 && a.roles[t - 1] != line_role::text) --t;
+            return t > 0 ? t - 1 : a.lines.size();
+        };
         for (int32_t start : reading.next_starts) {
             size_t at = line_at_offset(a, start);
             if (a.roles[at] == line_role::space && make(choices[a.owners[at]].space_dropped)) break;
+            // A parent item stays on the page of its first child, and so do
+            // the parents it is the first child of, where they fit a page.
+            size_t owner = a.owners[at];
+            if (a.roles[at] != line_role::page_break && owner > 0 && blocks[owner - 1].stays_with_next &&
+                (a.roles[at] == line_role::space || at == owned.first[owner])) {
+                size_t parent = owner - 1;
+                while (parent > 0 && blocks[parent - 1].stays_with_next) --parent;
+                if (at - owned.first[parent] < size_t(page_line_count) && make(choices[parent].break_before)) break;
+            }
+            // No page begins with a blank line of code: the line in front goes over.
+            if (a.roles[at] == line_role::text && a.lines[at].text.empty()) {
+                size_t t = text_before(at);
+                if (t < a.lines.size() && a.owners[t] == owner && break_at(t)) break;
+            }
             for (const auto& u : units) {
                 if (u.first_line < at && at < u.first_line + u.kept_lines && make(choices[u.first_block].break_before))
                     break;
                 if (!u.runs_on) continue;
-                if (at == u.first_line + 1 && make(choices[u.first_block].break_before)) break;
                 // The line in front of a lone last line goes over with it.
-                if (at == u.last_line && at > u.last_block_line + 1 &&
-                    (changed = choices[u.last_block].breaks_inside.insert(at - 1 - u.last_block_line).second))
-                    break;
+                size_t t = text_before(at);
+                if (at == u.last_line && t < a.lines.size() && t > u.body_first_line && break_at(t)) break;
             }
             if (changed) break;
         }

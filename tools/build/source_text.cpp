@@ -79,32 +79,62 @@ bool decode(const std::string& s, size_t& i, char32_t& c) {
     return true;
 }
 
-// The line's tabs expanded by TOPICPOP's own expansion, the columns kept
-// beside the bytes they belong to.
+// How far TOPICPOP's expansion takes a tab at the line's start: its stops.
+size_t tab_stop() {
+    static const size_t stop = [] {
+        char shown[64];
+        return size_t(expand_tabs(shown, "\tx", sizeof shown - 1) - shown) - 1;
+    }();
+    return stop;
+}
+
+// The line's tabs expanded as TOPICPOP expands them, blanks up to the next
+// stop, each blank at the tab's column. One pass: lines may be any length.
 void expand_line_tabs(source_line& line) {
-    if (line.text.find('\t') == std::string::npos) return;
-    std::string text = line.text + '\n';
-    std::vector<char> shown(text.size() * 8 + 8);
-    expand_tabs(shown.data(), text.c_str(), uint16_t(std::min<size_t>(shown.size() - 1, 0xFFFE)));
-    std::string expanded = shown.data();
-    expanded.pop_back();  // the LF
+    if (std::none_of(line.text.begin(), line.text.end(), is_tab_to_topicpop)) return;
+    std::string text;
     std::vector<int> columns;
-    // Each byte's place: the expansion of the text in front of it.
     for (size_t i = 0; i < line.text.size(); ++i) {
-        std::string front = line.text.substr(0, i + 1) + '\n';
-        std::vector<char> out(front.size() * 8 + 8);
-        size_t end = size_t(expand_tabs(out.data(), front.c_str(), uint16_t(out.size() - 1)) - out.data()) - 1;
-        columns.resize(end, line.columns[i]);
+        if (!is_tab_to_topicpop(line.text[i])) {
+            text += line.text[i];
+            columns.push_back(line.columns[i]);
+            continue;
+        }
+        do {
+            text += ' ';
+            columns.push_back(line.columns[i]);
+        } while (text.size() % tab_stop() != 0);
     }
     columns.push_back(line.columns.back());
-    line.text = expanded;
-    line.columns = columns;
+    line.text = std::move(text);
+    line.columns = std::move(columns);
+}
+
+// A source that is no UTF-8 text at all, told once: UTF-16 by its
+// byte-order mark or by NUL bytes at every other place, or lines that end
+// in CR alone, more of them than end in LF. Empty when the source reads as lines of UTF-8.
+std::string unreadable_form(const std::string& b) {
+    if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF"))
+        return "the source is UTF-16, by its byte-order mark: save it as UTF-8";
+    size_t nul[2] = {0, 0}, count[2] = {0, 0};
+    for (size_t i = 0; i < std::min<size_t>(b.size(), 65536); ++i) ++count[i & 1], nul[i & 1] += b[i] == '\0';
+    for (int odd = 0; odd < 2; ++odd)
+        if (count[odd] >= 2 && nul[odd] * 10 >= count[odd] * 8 && nul[1 - odd] * 10 <= count[1 - odd])
+            return "the source is UTF-16, by the NUL bytes between its characters: save it as UTF-8";
+    size_t lone_cr = 0, lf = size_t(std::count(b.begin(), b.end(), '\n'));
+    for (size_t i = 0; i < b.size(); ++i) lone_cr += b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n');
+    if (lone_cr > lf) return "the source's lines end in CR alone: save it with LF or CR LF line ends";
+    return "";
 }
 
 }  // namespace
 
 std::vector<source_line> read_source(const std::string& utf8, diagnostics& out) {
     std::vector<source_line> lines;
+    if (std::string form = unreadable_form(utf8); !form.empty()) {
+        out.error({1, 1}, form);
+        return lines;
+    }
     size_t i = 0;
     int number = 1;
     while (i < utf8.size() || lines.empty()) {

@@ -20,5 +20,7 @@ struct source_line {
     source_position at(size_t byte) const { return {number, columns[std::min(byte, text.size())]}; }
 };
 
-// Characters that the PC set lacks are errors in out, with their place.
+// Characters that the PC set lacks are errors in out, with their place; a
+// source that is UTF-16, or whose lines end in CR alone, is one error and
+// no lines.
 std::vector<source_line> read_source(const std::string& utf8, diagnostics& out);

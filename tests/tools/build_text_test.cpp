@@ -1,0 +1,308 @@
+// topicpop-build over small sources, each showing how the author's text
+// reaches the page: what is typed stays, what the builder does not read is
+// an error at its place, blocks keep together on pages, and messages name
+// what is wrong once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct build_result {
+    std::vector<std::string> printed;  // every line, the summary last
+    int status = -1;
+    std::map<std::string, std::string> files;
+};
+
+build_result build(const std::string& source) {
+    scratch_library library({});
+    std::ofstream(library.parent / "source.md", std::ios::binary) << source;
+    fs::remove(library.folder());
+    // A layout or a line that never ends fails here rather than stalling the tests.
+    command_result r = run_command("cd " + library.parent.string() + " && timeout 60 " BUILD_TOOL " source.md -o lib");
+    build_result built;
+    built.status = r.status;
+    for (size_t start = 0; start < r.output.size();) {
+        size_t end = r.output.find('\n', start);
+        built.printed.push_back(r.output.substr(start, end - start));
+        start = end == std::string::npos ? r.output.size() : end + 1;
+    }
+    if (fs::is_directory(library.folder()))
+        for (const auto& entry : fs::directory_iterator(library.folder())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            built.files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return built;
+}
+
+std::string page_source(const std::string& text) { return "# Help\n\n## Page\n\n" + text; }
+
+const std::string built_one_page = "source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings";
+
+std::string not_written(int errors, int warnings = 0) {
+    return "source.md: " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+           std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") + ": nothing written";
+}
+
+// "w00 w01 ...": seventeen words fill a page line.
+std::string words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? " w" : "w") + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    return text;
+}
+
+std::vector<std::string> wrapped(int count) {
+    std::vector<std::string> lines;
+    for (int first = 0; first < count; first += 17) {
+        std::string line;
+        for (int i = first; i < std::min(count, first + 17); ++i)
+            line += (i > first ? " w" : "w") + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<std::string> items(int first, int last, const std::string& indent = "") {
+    std::vector<std::string> lines;
+    for (int i = first; i <= last; ++i) lines.push_back(indent + "- item " + std::to_string(i));
+    return lines;
+}
+
+std::string source_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+struct page_case {
+    const char* name;
+    std::string text;                  // under one ## heading
+    std::vector<std::string> page;     // the page file's lines
+    std::vector<std::string> printed;  // every line printed
+};
+
+void expect_pages(const page_case& c) {
+    SCOPED_TRACE(c.name);
+    build_result r = build(page_source(c.text));
+    EXPECT_EQ(r.printed, c.printed);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.files["page.txt"], dos_lines(c.page));
+}
+
+struct message_case {
+    const char* name;
+    std::string source;
+    std::vector<std::string> printed;
+    int status = 1;
+};
+
+void expect_messages(const message_case& c) {
+    SCOPED_TRACE(c.name);
+    build_result r = build(c.source);
+    EXPECT_EQ(r.printed, c.printed);
+    EXPECT_EQ(r.status, c.status);
+}
+
+}  // namespace
+
+// DOS paths and wildcards are text: a backslash goes only where the
+// character behind it would be a mark, * and _ only where they pair
+// around words.
+TEST(BuilderText, WhatIsTypedReachesThePage) {
+    const page_case cases[] = {
+        {"paths and wildcards", "COPY C:\\*.* A:\\\nC:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\\nnext\n",
+         {"COPY C:\\*.* A:\\ C:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\ next"}, {built_one_page}},
+        {"a path ends a line that goes on", "Go to C:\\\nand then DOS\\UTIL\\\nnow.\n",
+         {"Go to C:\\ and then DOS\\UTIL\\ now."}, {built_one_page}},
+        {"a backslash at the end of a word breaks the line", "one\\\ntwo\n", {"one", "two"}, {built_one_page}},
+        {"marks between letters or digits, or around none, stay",
+         "2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __\n",
+         {"2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __"}, {built_one_page}},
+        {"emphasis around words goes", "*stressed* **strong** _under_ ***both*** (*in*) *Note:* here\n",
+         {"stressed strong under both (in) Note: here"}, {built_one_page}},
+        {"a backslash in front of a mark keeps the mark",
+         "\\*stars\\* \\_x\\_ \\[not](link) \\`tick\\` \\<b> \\&amp;\n",
+         {"*stars* _x_ [not](link) `tick` <b> &amp;"}, {built_one_page}},
+        {"a backslash in front of what begins a block keeps it",
+         "\\# not a heading\n\n\\- not a list\n\n1\\. not a list\n\n\\> not a quote\n",
+         {"# not a heading", "", "- not a list", "", "1. not a list", "", "> not a quote"}, {built_one_page}},
+        {"where nothing is a mark the backslash stays", "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK\n",
+         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK"}, {built_one_page}},
+        {"and a mark alone between blanks is warned about", "a \\# b \\- c \\> d \\* f \\`\n",
+         {"a \\# b \\- c \\> d \\* f \\`"},
+         [] {
+             std::vector<std::string> printed;
+             for (auto [column, mark] : {std::pair{3, '#'}, {8, '-'}, {13, '>'}, {18, '*'}, {23, '`'}})
+                 printed.push_back("source.md:5:" + std::to_string(column) + ": warning: \\" + mark +
+                                   " shows as typed, backslash and all: nothing here would read the " + mark +
+                                   " as a mark, so it needs no backslash");
+             printed.push_back("source.md: 2 files, 1 page written to lib: 0 errors, 5 warnings");
+             return printed;
+         }()},
+        // Read past the end of the item's empty text once.
+        {"a mark alone on its line, ended by two blanks", "-   \n  next\n", {"- ", "  next"}, {built_one_page}},
+        {"key names in angle brackets are text", "Press <Enter>, <Esc> or <F1> for <filename>.\n",
+         {"Press <Enter>, <Esc> or <F1> for <filename>."}, {built_one_page}},
+        {"close calls are kept and warned about", "C:\\\\DOS and <Del>\n\nText\n---\n\nMore.\n",
+         {"C:\\\\DOS and <Del>", "", "Text", ".pg", "More."},
+         {"source.md:5:3: warning: \\\\ is kept as two backslashes: a backslash shows as typed unless a mark "
+          "follows it, so one is enough",
+          "source.md:5:13: warning: <Del> is kept as typed, as a key's name; were it HTML, leave it out: the "
+          "builder reads no HTML",
+          "source.md:8:1: warning: --- right under text starts a new page, not an underlined heading as elsewhere "
+          "in Markdown: put a blank line in front of it, or write #### in front of a heading",
+          "source.md: 2 files, 2 pages written to lib: 0 errors, 3 warnings"}},
+    };
+    for (const auto& c : cases) expect_pages(c);
+}
+
+// What the builder does not read would reach the page as typed: an error
+// where it stands.
+TEST(BuilderText, UnsupportedMarkdownIsAnError) {
+    const std::string quote = "block quote: the builder has none, and TOPICPOP would show the > as typed and join "
+                              "the lines; write the text without >, or \\> to show a >";
+    auto entity = [](const std::string& e) {
+        return "entity " + e + ": the builder reads no entities, and TOPICPOP would show it as typed; write the "
+                               "character itself, or \\& to show a &";
+    };
+    auto html = [](const std::string& tag) {
+        return "HTML " + tag + ": the builder reads no HTML, and TOPICPOP would show it as typed; leave it out, or "
+                               "write \\< to show a <";
+    };
+    const message_case cases[] = {
+        {"a block quote, once for its lines", page_source("Text.\n\n> quoted\n> more\n\n- > in a list\n"),
+         {"source.md:7:1: error: " + quote, "source.md:10:3: error: " + quote, not_written(2)}},
+        {"entities", page_source("AT&T &amp; &copy; &#169; &#xA9; & more\n"),
+         {"source.md:5:6: error: " + entity("&amp;"), "source.md:5:12: error: " + entity("&copy;"),
+          "source.md:5:19: error: " + entity("&#169;"), "source.md:5:26: error: " + entity("&#xA9;"),
+          not_written(4)}},
+        {"HTML", page_source("<b>bold</b> <br/> <a href=\"x\">y</a> <!-- note -->\n\n| <i>c</i> |\n|---|\n"),
+         {"source.md:5:1: error: " + html("<b>"), "source.md:5:8: error: " + html("</b>"),
+          "source.md:5:13: error: " + html("<br/>"), "source.md:5:19: error: " + html("<a href=\"x\">"),
+          "source.md:5:32: error: " + html("</a>"), "source.md:5:37: error: " + html("<!-- note -->"),
+          "source.md:7:3: error: " + html("<i>"), "source.md:7:7: error: " + html("</i>"), not_written(8)}},
+        {"an underlined heading", page_source("Title\n=====\n\nText.\n"),
+         {"source.md:6:1: error: a line of = under text: the builder reads no underlined headings, and TOPICPOP "
+          "would show the = as typed; write #### in front of the heading instead",
+          not_written(1)}},
+        {"in a heading too", "# Help &amp; more\n\n## Page\n\nText.\n",
+         {"source.md:1:8: error: " + entity("&amp;"), not_written(1)}},
+    };
+    for (const auto& c : cases) expect_messages(c);
+}
+
+// A list is one block for the paging rules, a parent item stays with its
+// first child, a lead-in ending in a colon with what it leads to, and code
+// never begins a page with its blank lines.
+TEST(BuilderText, BlocksKeepTogetherOnPages) {
+    const page_case cases[] = {
+        {"a list that fits a page starts the next rather than leave an item behind",
+         words(30) + "\n\n" + source_lines(items(1, 9)), joined({wrapped(30), {".pg"}, items(1, 9)}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+        {"a longer list leaves not its last item alone on a page", source_lines(items(1, 11)),
+         joined({items(1, 9), {".pg"}, items(10, 11)}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+        {"a parent item stays with its first child",
+         words(80) + "\n\n" + source_lines(joined({items(1, 3), {"- parent", "  - child a", "  - child b"}, items(5, 11)})),
+         joined({wrapped(80), {""}, items(1, 3), {".pg", "- parent", "  - child a", "  - child b"}, items(5, 11)}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+        {"and so do the parents it is the first child of",
+         words(80) + "\n\n" + source_lines(joined({items(1, 2), {"- a", "  - b", "    - c"}, items(5, 11)})),
+         joined({wrapped(80), {""}, items(1, 2), {".pg", "- a", "  - b", "    - c"}, items(5, 11)}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+        {"a lead-in stays with its table", words(50) + "\n\nEach entry has these fields:\n\n| A | B |\n|---|---|\n" +
+                                               "| 1 | x |\n| 2 | y |\n| 3 | z |\n",
+         joined({wrapped(50), {".pg", "Each entry has these fields:", "", "A  B", "-  -", "1  x", "2  y", "3  z"}}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+        {"and with its list", words(80) + "\n\nThe keys:\n\n" + source_lines(items(1, 5)),
+         joined({wrapped(80), {".pg", "The keys:", ""}, items(1, 5)}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+        {"code's blank lines in front are spacing where a page does not begin",
+         words(17) + "\n\n```\n\n\ncode 1\n```\n", joined({wrapped(17), {"", "", "", "code 1"}}), {built_one_page}},
+        {"and left out where one does", words(90) + "\n\n```\n\n\ncode 1\ncode 2\n```\n",
+         joined({wrapped(90), {".pg", "code 1", "code 2"}}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+        {"or at the top of the topic", "```\n\ncode 1\n```\n", {"code 1"}, {built_one_page}},
+        {"nor with a blank line inside it", "```\n" + source_lines(numbered_lines(1, 10)) + "\n" +
+                                                source_lines(numbered_lines(12, 14)) + "```\n",
+         joined({numbered_lines(1, 9), {".pg", "line 10", ""}, numbered_lines(12, 14)}),
+         {"source.md: 2 files, 2 pages written to lib: 0 errors, 0 warnings"}},
+    };
+    for (const auto& c : cases) expect_pages(c);
+}
+
+// Each error once, at its place, whatever else is wrong.
+TEST(BuilderText, MessagesNameWhatIsWrongOnce) {
+    const std::string long_line(9000, 'a');
+    const message_case cases[] = {
+        {"a tab far into a long line", page_source("```\n" + long_line + "\tb\xF0\x9F\x98\x80\n```\n"),
+         {"source.md:6:71: error: code line is 9009 columns wide, more than the 70 of a page line",
+          "source.md:6:9003: error: U+1F600 \xF0\x9F\x98\x80 has no character in the IBM PC set (code page 437)",
+          not_written(2)}},
+        {"a tab past 65,535 columns", page_source("```\n" + std::string(70000, 'a') + "\tb\n```\n"),
+         {"source.md:6:71: error: code line is 70009 columns wide, more than the 70 of a page line", not_written(1)}},
+        {"UTF-16 by its byte-order mark", std::string("\xFF\xFE#\0 \0H\0\n\0", 10),
+         {"source.md:1:1: error: the source is UTF-16, by its byte-order mark: save it as UTF-8", not_written(1)}},
+        {"UTF-16 without one", std::string("#\0 \0H\0\n\0\n\0#\0#\0 \0P\0\n\0", 20),
+         {"source.md:1:1: error: the source is UTF-16, by the NUL bytes between its characters: save it as UTF-8",
+          not_written(1)}},
+        {"lines ending in CR alone", "# Help\r\r## Page\r\rText.\r",
+         {"source.md:1:1: error: the source's lines end in CR alone: save it with LF or CR LF line ends",
+          not_written(1)}},
+        {"most of them", "# Help\r\r## Page\r\rText.\nMore.\r",
+         {"source.md:1:1: error: the source's lines end in CR alone: save it with LF or CR LF line ends",
+          not_written(1)}},
+        {"a given name in UTF-8", "## A {#caf\xC3\xA9.txt}\n\nA.\n\n## B {#caf\xC3\xA9.txt}\n\nB.\n",
+         {"source.md:5:6: error: \"caf\xC3\xA9.txt\" is already the name of \"A\" at line 1", not_written(1)}},
+        {"a list nested too deep",
+         page_source([] {
+             std::string list;
+             for (int depth = 0; depth < 40; ++depth) list += std::string(size_t(depth) * 2, ' ') + "- item\n";
+             return list;
+         }()),
+         {"source.md:38:69: error: list is nested too deep for the page: this item's text begins at column 69 of "
+          "the 70, which leaves 2 columns for a word of 4",
+          not_written(1)}},
+        {"a title too long, with a table below",
+         "# " + std::string(61, 'x') + "\n\n## Page\n\n| a | b |\n|---|---|\n| c | d |\n",
+         {"source.md:1:3: error: title is 61 characters: TOPICPOP shows the first 55, \"" + std::string(55, 'x') +
+              "\"",
+          not_written(1)}},
+        {"limits, structure and empty pages in one run",
+         "# " + std::string(56, 'x') + "\n\n## One\n\n## " + std::string(51, 'y') +
+             "\n\nB.\n\n## Three\nC.\n## Four\nD.\n## Five\nE.\n## Six\nF.\n",
+         {"source.md:1:3: error: title is 56 characters: TOPICPOP shows the first 55, \"" + std::string(55, 'x') +
+              "\"",
+          "source.md:3:4: error: empty file: TOPICPOP shows an empty page",
+          "source.md:5:4: error: topic text is 51 columns: TOPICPOP shows the first 50, \"" + std::string(50, 'y') +
+              "\"",
+          "source.md:15:4: error: sixth ## topic: the main menu holds five, F1 to F5", not_written(4)}},
+    };
+    for (const auto& c : cases) expect_messages(c);
+}
+
+// A made name is the heading's first word that says what it is about, in
+// plain letters.
+TEST(BuilderText, MadeNamesSayTheTopic) {
+    build_result r = build("## The dialing queue\n\nA.\n\n## The command line\n\nB.\n\n## \xC3\x9C" "berblick\n\nC.\n\n"
+                           "## A la carte: \xC3\xA9t\xC3\xA9\n\nD.\n\n## The\n\nE.\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({"dialing.txt:The dialing queue", "command.txt:The command line",
+                                                  "uberblic.txt:\x9A" "berblick", "carte.txt:A la carte: \x82t\x82",
+                                                  "the.txt:The"}));
+}
