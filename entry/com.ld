@@ -8,9 +8,11 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The pop-up's deepest use measured (222 bytes, in the soak and the tour),
-   512 bytes beyond it for interrupts, and the data-segment word on top. */
-STACK_BYTES = 736;
+/* The pop-up's deepest use measured: 222 bytes on the PC model (the soak
+   and the tour), 234 to 250 under SeaBIOS on the FreeDOS kernel, with and
+   without Jemm386; room for 272, 512 bytes beyond it for interrupts, and
+   the data-segment word on top. */
+STACK_BYTES = 784;
 psp_command_tail = 0x80;
 /* Of the program segment prefix, DOS and memory listers read only what lies
    below its first file control block once the program is resident: the
