@@ -19,7 +19,7 @@ HERE = Path(__file__).resolve().parent
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, str(HERE.parent / "dosbox"))
 from dosbox_harness import COLUMNS, ROWS, Screen  # noqa: E402
-from scenarios import MENUS, differences, error_box, menu_screen  # noqa: E402
+from scenarios import MENUS, TWO_PAGES, TWO_PAGES_TITLE, differences, error_box, menu_screen, page_screen  # noqa: E402
 
 LIBRARY = HERE.parent / "fixtures" / "library"
 HELP_PATH = "C:\\HELP"
@@ -33,6 +33,9 @@ DOS_PCS = {
 
 # Every wait is for an event; this is how long before giving up on one.
 PATIENCE_SECONDS = 30.0
+# Between two key events, for the keyboard controller's throttle to hand the
+# first to the machine alone.
+KEY_EVENT_GAP_SECONDS = 0.05
 # The pop-up's promise: this much of the stack area beyond its deepest use.
 STACK_HEADROOM = 512
 
@@ -269,20 +272,15 @@ class Pc:
                 raise CheckFailed(f"{what}: the screen differs:\n{found}")
             time.sleep(0.05)
 
-    def wait_for_change(self, before: Screen, what: str) -> Screen:
-        deadline = time.monotonic() + PATIENCE_SECONDS
-        while self.screen().raw == before.raw:
-            if time.monotonic() > deadline:
-                raise CheckFailed(f"{what}: the screen did not change from\n{before.render()}")
-            time.sleep(0.05)
-        return self.settled_screen()
-
     def key(self, *names: str):
-        """One key, with its shift keys held: pressed and released in order."""
-        events = [{"type": "qcode", "data": n} for n in names]
-        self.qmp.execute("input-send-event", events=[
-            *({"type": "key", "data": {"down": True, "key": k}} for k in events),
-            *({"type": "key", "data": {"down": False, "key": k}} for k in reversed(events))])
+        """One key, with its shift keys held: pressed and released in order, one
+        event at a time. Else, when the host is busy, QEMU can put the next byte
+        in port 60h between the reads of TOPICPOP's keyboard hook and the BIOS's,
+        a timing that no PC has, and the BIOS never sees the byte before it."""
+        keys = [{"type": "qcode", "data": n} for n in names]
+        for down, key in [*((True, k) for k in keys), *((False, k) for k in reversed(keys))]:
+            self.qmp.execute("input-send-event", events=[{"type": "key", "data": {"down": down, "key": key}}])
+            time.sleep(KEY_EVENT_GAP_SECONDS)
 
     def type(self, text: str):
         for character in text:
@@ -344,22 +342,37 @@ def main_menu(below: Screen) -> list[tuple[int, int]]:
     return menu_screen(below, title, labels, " MAIN MENU ").cells
 
 
-# The deep paths of the fixture library, each key changing the window: the
-# three-item menu, both pages and back, the main menu, a missing page's error
-# box and back, the page file, the main menu again, where the next pop-up
-# then starts; Esc then closes the window.
-TOUR = [("f3",), ("1",), ("pgdn",), ("pgup",), ("left",), ("f5",), ("spc",), ("f2",), ("left",)]
+def page(title: str, lines: list[str], previous: bool, following: bool):
+    return lambda below: page_screen(below, title, lines, previous, following).cells
+
+
+# The deep paths of the fixture library, each key with the window it shows:
+# the three-item menu, both pages and back, the main menu, a missing page's
+# error box and back, a page file, the main menu again, where the next
+# pop-up then starts. Each key goes in once the window before it is whole:
+# one typed while the pop-up reads its files may never reach it.
+TOUR = [
+    ("f3", lambda below: menu_screen(below, *MENUS["deep"], "").cells),
+    ("1", page(TWO_PAGES_TITLE, TWO_PAGES[0], previous=False, following=True)),
+    ("pgdn", page(TWO_PAGES_TITLE, TWO_PAGES[1], previous=True, following=False)),
+    ("pgup", page(TWO_PAGES_TITLE, TWO_PAGES[0], previous=False, following=True)),
+    ("left", main_menu),
+    ("f5", lambda below: error_box(below, HELP_PATH + "\\gone.txt").cells),
+    ("spc", main_menu),
+    ("f2", page("[ Printing ]", ["Printing line 1", "", "Printing line 3"], previous=False, following=True)),
+    ("left", main_menu),
+]
 
 
 def pop_up_and_back(pc: Pc, where: str, tour: bool):
     """The hot key over a settled screen, the main menu exact, a tour, Esc: the screen as it was."""
     before = pc.settled_screen()
     pc.key(*HOT_KEY)
-    shown = pc.wait_for_screen(main_menu(before), f"the main menu over {where}")
+    pc.wait_for_screen(main_menu(before), f"the main menu over {where}")
     if tour:
-        for key in TOUR:
-            pc.key(*key)
-            shown = pc.wait_for_change(shown, f"{key[0]} in the tour over {where}")
+        for key, window in TOUR:
+            pc.key(key)
+            pc.wait_for_screen(window(before), f"{key} in the tour over {where}")
     pc.key("esc")
     after = pc.wait_for_screen(before.cells, f"Esc over {where}", cursor=before.cursor)
     if after.cursor_shape != before.cursor_shape:
