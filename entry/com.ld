@@ -36,6 +36,8 @@ SECTIONS
         *(.text .text.*)
     }
     .rodata : { *(.rodata .rodata.*) }
+    /* What start-up compares with a resident copy: the code and constants. */
+    __constants_size = . - __resident_start;
     .data : { *(.data .data.*) }
     .constructors : { *(.init_array*) *(.ctors*) }
     __image_load = LOADADDR(.text);

@@ -12,6 +12,8 @@
 # frames, which are never returned to; the memory kept ends there (the
 # linker's __kept_paragraphs, counted from the program segment prefix,
 # which in a .COM is CS).
+psp_environment = 0x2C
+
         .globl  install_resident
 install_resident:
         cli
@@ -20,6 +22,13 @@ install_resident:
         mov     %ss, RB(RESIDENT_STACK)
         mov     %sp, RB(RESIDENT_STACK) + 2
         sti
+        # The environment is start-up's alone: back to DOS, and the prefix
+        # says so, for memory listers and for DOS.
+        xor     %ax, %ax
+        xchg    %ax, psp_environment
+        mov     %ax, %es
+        mov     $free_memory, %ah
+        int     $dos
         mov     $get_dos_version, %ah   # the critical-error answer and flag depend on it
         int     $dos
         mov     %al, RB(DOS_MAJOR_VERSION)

@@ -15,6 +15,7 @@ get_vector = 0x35               /* AL = vector; ES:BX = handler */
 get_dta = 0x2F                  /* ES:BX = transfer address */
 set_dta = 0x1A                  /* DS:DX = transfer address */
 keep_process = 0x31             /* AL = exit status, DX = paragraphs */
+free_memory = 0x49              /* ES = the block */
 
 video_bios = 0x10
 get_video_mode = 0x0F           /* AL = mode, BH = the display page shown */

@@ -7,7 +7,7 @@
 
 transient_text const char sign_on_text_2[] = "\r\n" TOPICPOP_VERSION "\r\n\nPop up with ^? (Ctrl?).\r\n\n";
 
-transient_text const char usage_text[] = "\r\n\nUsage:    TOPICPOP <help_path>\r\n\n";
+transient_text const char usage_text[] = "\r\n\nUsage:    TOPICPOP <help_path> | /U\r\n\n";
 
 // Behind the usage for /?: with the sign-on, one screen, a line left for the
 // command above and one for the prompt below.
@@ -22,7 +22,8 @@ transient_text const char usage_details[] =
     "  Left          the main menu      Right      the menu last chosen from\r\n"
     "  Esc           close the window\r\n"
     "\n"
-    "Start it once, from AUTOEXEC.BAT for example:\r\n"
+    "Started again, the copy in memory reads the new folder; /U removes it.\r\n"
+    "Start it from AUTOEXEC.BAT, for example:\r\n"
     "  C:\\TOPICPOP\\BIN\\TOPICPOP C:\\TOPICPOP\\HELP\r\n";
 
 transient_code void tty_string(const char* text) {

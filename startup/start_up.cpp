@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "browser/browser.h"
 #include "helpfiles/help_path.h"
 #include "resident/install_resident.h"
+#include "resident/resident_copy.h"
 #include "screen/banner.h"
 #include "startup/sign_on.h"
 #include "startup/transient.h"
@@ -16,6 +18,37 @@ namespace {
 transient_text const char no_directory[] = "*";
 transient_text const char usage_request[] = "/?";
 
+transient_text const char resident_already_text[] = "TopicPop was resident already and now reads ";
+transient_text const char line_end[] = "\r\n";
+transient_text const char other_build_text[] = "Another build of TopicPop is resident; this one stays beside it.\r\n";
+transient_text const char removed_text[] = "TopicPop was removed from memory.\r\n";
+transient_text const char not_resident_text[] = "TopicPop is not resident: nothing removed.\r\n";
+transient_text const char other_build_kept_text[] = "Another build of TopicPop is resident: its own TOPICPOP /U removes it.\r\n";
+transient_text const char vectors_held_text[] = "TopicPop stays resident: another program took over";
+transient_text const char vectors_held_tail[] = ".\r\n";
+// In the order of remove_resident_copy's bits.
+transient_text const char taken_vector_names[taken_vector_count][5] = {" 09h", " 1Ch", " 13h", " 28h", " 10h"};
+
+// TOPICPOP /U: the copy found goes, unless a later program holds one of its
+// vectors, which would then lead into freed memory.
+transient_code int remove_copy() {
+    uint16_t found = find_resident_copy();
+    if (found != same_copy_resident) {
+        tty_string(found == other_build_resident ? other_build_kept_text : not_resident_text);
+        return 1;
+    }
+    uint16_t held = remove_resident_copy();
+    if (!held) {
+        tty_string(removed_text);
+        return 0;
+    }
+    tty_string(vectors_held_text);
+    for (int n = 0; n < taken_vector_count; ++n)
+        if (held & (1u << n)) tty_string(taken_vector_names[n]);
+    tty_string(vectors_held_tail);
+    return 1;
+}
+
 }  // namespace
 
 transient_code int start_up(int argument_count, char* arguments[]) {
@@ -25,6 +58,8 @@ transient_code int start_up(int argument_count, char* arguments[]) {
     // (/? asks for the usage), and a longer one would leave no room for a
     // file name behind it.
     const char* directory = argument_count == 2 ? arguments[1] : no_directory;
+    if (directory[0] == '/' && (directory[1] | 0x20) == 'u' && directory[2] == 0)
+        return remove_copy();
     uint16_t length = 0;
     bool wildcard = false;
     for (; directory[length]; ++length) wildcard |= directory[length] == '?' || directory[length] == '*';
@@ -41,6 +76,18 @@ transient_code int start_up(int argument_count, char* arguments[]) {
     help_files.file_slot = uint16_t(length + 1);
     strcpy(help_files.home_name, main_menu_file);
     strcpy(help_files.previous_name, help_files.home_name);
+    // A copy of this same program resident gets the new folder, and starts
+    // its next pop-up afresh from the main menu, as after installation: a
+    // menu or page remembered from the old folder is not the new one's.
+    uint16_t found = find_resident_copy();
+    if (found == same_copy_resident) {
+        update_resident_copy(&help_files, sizeof help_files, &browser.main_menu_due, sizeof browser.main_menu_due);
+        tty_string(resident_already_text);
+        tty_string(help_files.help_path);
+        tty_string(line_end);
+        return 0;
+    }
+    if (found == other_build_resident) tty_string(other_build_text);
     install_resident();
     return 0;
 }

@@ -368,6 +368,172 @@ pc_model::file_result pc_model::close_file(uint16_t handle) {
     return result;
 }
 
+// ---- Memory blocks
+
+void pc_model::write_block(uint16_t header, char type, uint16_t owner, uint16_t paragraphs) {
+    const uint32_t at = linear(header, 0);
+    write8(at, uint8_t(type));
+    write16(at + 1, owner);
+    write16(at + 3, paragraphs);
+}
+
+void pc_model::start_memory_chain(uint16_t first_block, uint16_t top, uint16_t upper_start, uint16_t upper_end) {
+    first_memory_block = first_block;
+    memory_top = top;
+    upper_memory_start = upper_start;
+    upper_memory_end = upper_end;
+    write16(list_of_lists - 2, first_block);
+    constexpr uint16_t system_owner = 0x0008;
+    // Unlinked, as DOS starts: conventional memory's last block says 'Z'.
+    write_block(first_block, 'Z', 0, uint16_t(top - 1 - first_block - 1));
+    if (!upper_start) return;
+    write_block(uint16_t(top - 1), 'M', system_owner, uint16_t(upper_start - top));
+    write_block(upper_start, 'Z', 0, uint16_t(upper_end - upper_start - 1));
+}
+
+std::vector<pc_model::memory_block> pc_model::memory_chain() const {
+    std::vector<memory_block> chain;
+    for (uint32_t header = first_memory_block; header && header < 0xFFFF;) {
+        const uint32_t at = linear(uint16_t(header), 0);
+        memory_block b{uint16_t(header), char(read8(at)), read16(at + 1), read16(at + 3)};
+        if (b.type != 'M' && b.type != 'Z') break;
+        chain.push_back(b);
+        header += uint32_t(b.paragraphs) + 1;
+        // Conventional memory's last block leads on to the upper blocks either way.
+        if (b.type == 'Z' && !(upper_memory_start && header == uint32_t(memory_top - 1))) break;
+    }
+    return chain;
+}
+
+uint16_t pc_model::last_conventional_block() const {
+    for (const memory_block& b : memory_chain())
+        if (b.header + b.paragraphs + 1 == memory_top - 1) return b.header;
+    return 0;
+}
+
+void pc_model::join_free_blocks() {
+    std::vector<memory_block> chain = memory_chain();
+    for (size_t i = 0; i < chain.size(); ++i) {
+        memory_block& b = chain[i];
+        if (b.owner) continue;
+        uint32_t paragraphs = b.paragraphs;
+        size_t j = i + 1;
+        for (; j < chain.size() && !chain[j].owner && chain[j].header == b.header + paragraphs + 1; ++j)
+            paragraphs += uint32_t(chain[j].paragraphs) + 1;
+        if (j == i + 1) continue;
+        write_block(b.header, chain[j - 1].type, 0, uint16_t(paragraphs));
+        i = j - 1;
+    }
+}
+
+void pc_model::resize_block(uint16_t header, uint16_t paragraphs) {
+    const uint32_t at = linear(header, 0);
+    const uint16_t had = read16(at + 3);
+    if (paragraphs >= had) return;
+    const char type = char(read8(at));
+    write8(at, 'M');
+    write16(at + 3, paragraphs);
+    write_block(uint16_t(header + paragraphs + 1), type, 0, uint16_t(had - paragraphs - 1));
+}
+
+void pc_model::give_memory(uint16_t segment, uint16_t paragraphs, uint16_t owner) {
+    join_free_blocks();
+    for (const memory_block& b : memory_chain()) {
+        const uint32_t end = uint32_t(b.header) + 1 + b.paragraphs;
+        if (segment <= b.header || segment > end) continue;
+        uint16_t header = uint16_t(segment - 1);
+        if (header != b.header) {
+            // Split: the part below stays as it was.
+            write8(linear(b.header, 0), 'M');
+            write16(linear(b.header, 3), uint16_t(header - b.header - 1));
+        }
+        write_block(header, b.type, owner, uint16_t(end - segment));
+        if (paragraphs) resize_block(header, paragraphs);
+        return;
+    }
+}
+
+namespace {
+
+// The stretches of free blocks, each as the one block DOS would join it into.
+std::vector<uint32_t> free_stretches(const std::vector<pc_model::memory_block>& chain) {
+    std::vector<uint32_t> stretches;
+    uint32_t end = 0;
+    bool in_stretch = false;
+    for (const pc_model::memory_block& b : chain) {
+        if (b.owner) {
+            in_stretch = false;
+            continue;
+        }
+        if (in_stretch && b.header == end)
+            stretches.back() += 1 + b.paragraphs;
+        else
+            stretches.push_back(b.paragraphs);
+        in_stretch = true;
+        end = uint32_t(b.header) + 1 + b.paragraphs;
+    }
+    return stretches;
+}
+
+}  // namespace
+
+uint16_t pc_model::largest_free_block() const {
+    uint32_t largest = 0;
+    for (uint32_t s : free_stretches(memory_chain())) largest = std::max(largest, s);
+    return uint16_t(largest);
+}
+
+uint32_t pc_model::free_paragraphs() const {
+    uint32_t all = 0;
+    for (uint32_t s : free_stretches(memory_chain())) all += s;
+    return all;
+}
+
+void pc_model::free_process_memory(uint16_t owner) {
+    for (const memory_block& b : memory_chain())
+        if (b.owner == owner) write16(linear(b.header, 1), 0);
+}
+
+// 49h, 52h, 58h: freeing a block, the list of lists, the upper memory's
+// link; DOS 5 links upper memory only where there is some.
+void pc_model::memory_service(pc_registers& r) {
+    ++dos_calls[r.ah()];
+    constexpr uint16_t error_invalid_block = 9;
+    switch (r.ah()) {
+    case 0x49: {
+        const uint32_t at = linear(uint16_t(r.es - 1), 0);
+        if (!first_memory_block || (read8(at) != 'M' && read8(at) != 'Z')) {
+            r.carry = true;
+            r.ax = error_invalid_block;
+            return;
+        }
+        write16(at + 1, 0);
+        r.carry = false;
+        return;
+    }
+    case 0x52:
+        // As DOS gives it, with room below the offset for the word there.
+        r.es = uint16_t((list_of_lists >> 4) - 0x10);
+        r.bx = uint16_t(list_of_lists - (uint32_t(r.es) << 4));
+        return;
+    case 0x58:
+        if (dos_major_version >= 5 && r.al() == 0x02) {
+            r.set_al(upper_memory_linked);
+            r.carry = false;
+            return;
+        }
+        if (dos_major_version >= 5 && r.al() == 0x03 && upper_memory_start && r.bx <= 1) {
+            upper_memory_linked = r.bx;
+            write8(linear(last_conventional_block(), 0), upper_memory_linked ? 'M' : 'Z');
+            r.carry = false;
+            return;
+        }
+        r.carry = true;
+        r.ax = error_invalid_function;
+        return;
+    }
+}
+
 void pc_model::dos_service(pc_registers& r) {
     auto apply = [&](const file_result& f) {
         r.carry = f.carry;
@@ -395,6 +561,7 @@ void pc_model::dos_service(pc_registers& r) {
         break;
     case 0x31:
         ++dos_calls[0x31];
+        if (process && first_memory_block) resize_block(uint16_t(process - 1), r.dx);
         kept_resident = true;
         exit_status = r.al();
         paragraphs_kept = r.dx;
@@ -427,8 +594,14 @@ void pc_model::dos_service(pc_registers& r) {
         if (!f.carry) r.dx = f.dx;
         break;
     }
+    case 0x49:
+    case 0x52:
+    case 0x58:
+        memory_service(r);
+        break;
     case 0x4C:
         ++dos_calls[0x4C];
+        if (process) free_process_memory(process);
         exited = true;
         exit_status = r.al();
         break;

@@ -159,6 +159,12 @@ struct pc_state {
     // read where the DOS path leads, with what it holds: the tools say so.
     std::vector<std::pair<std::string, host_file_kind>> unreadable_opens;
 
+    // DOS's memory: the running program's segment prefix, which owns what
+    // its load gave it, and whether the upper-memory blocks are linked into
+    // the chain (INT 21h 5803h).
+    uint16_t process = 0;
+    bool upper_memory_linked = false;
+
     // Process end, as DOS was asked for it.
     bool exited = false;
     int exit_status = -1;
@@ -176,6 +182,14 @@ struct pc_model : pc_state {
     std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash
     std::vector<pc_mounted_folder> mounted_folders;
     uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
+    // The memory chain, once start_memory_chain has laid it out: where DOS
+    // keeps its list of lists (INT 21h 52h; the first block's segment in the
+    // word below it), conventional memory's top, and the upper memory's
+    // blocks, from upper_memory_start to upper_memory_end (none while 0).
+    uint32_t list_of_lists = 0x00600;
+    uint16_t first_memory_block = 0;
+    uint16_t memory_top = 0xA000;
+    uint16_t upper_memory_start = 0, upper_memory_end = 0;
 
     pc_model();
     // DOS's critical-error flag, non-zero while it handles one: the byte
@@ -215,6 +229,30 @@ struct pc_model : pc_state {
     void fill_screen(uint8_t character, uint8_t attribute);
     int cursor_row() const { return cursor_position >> 8; }
     int cursor_column() const { return cursor_position & 0xFF; }
+
+    // DOS's memory blocks, each behind its 16-byte header: the type 'M' or,
+    // for the last, 'Z' at 0, the owner's segment prefix (0 when free) at 1,
+    // the paragraphs at 3. One free block from first_block to the top of
+    // conventional memory, and with upper memory a system block over the
+    // adapters' area from the top up to the first upper block, which is free.
+    void start_memory_chain(uint16_t first_block, uint16_t top, uint16_t upper_start = 0, uint16_t upper_end = 0);
+    struct memory_block {
+        uint16_t header;
+        char type;
+        uint16_t owner, paragraphs;
+    };
+    // Every block, the upper ones too whatever the link state says.
+    std::vector<memory_block> memory_chain() const;
+    // Gives owner the memory from segment on, paragraphs of it or, with 0,
+    // the whole free stretch it lies in, taken from the block that holds it
+    // (free blocks joined first, as DOS joins them); the rest stays free.
+    void give_memory(uint16_t segment, uint16_t paragraphs, uint16_t owner);
+    // What DOS's allocation finds: the largest stretch of free blocks; and
+    // all that is free, each stretch counted as one block.
+    uint16_t largest_free_block() const;
+    uint32_t free_paragraphs() const;
+    // As DOS ends a process: every block it owns is free again.
+    void free_process_memory(uint16_t owner);
 
     // Vectors in the interrupt table at 0000:0000.
     uint16_t vector_offset(uint8_t n) const;
@@ -257,4 +295,9 @@ private:
     critical_error_answer raise_critical_error();
     critical_error_answer drive_not_ready(const std::string& key);
     bool fault_strikes(file_call call, file_result& result);
+    void memory_service(pc_registers& r);
+    void join_free_blocks();
+    void resize_block(uint16_t header, uint16_t paragraphs);
+    void write_block(uint16_t header, char type, uint16_t owner, uint16_t paragraphs);
+    uint16_t last_conventional_block() const;
 };

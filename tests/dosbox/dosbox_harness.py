@@ -329,9 +329,58 @@ def elf_symbol(elf: Path, name: str) -> int:
     raise HarnessError(f"no symbol {name} in {elf}")
 
 
+def read_memblock(path: Path) -> tuple:
+    """MEMBLOCK's report: the largest free block, its environment's size, and the five
+    vectors TOPICPOP takes over, each as segment:offset."""
+    fields = path.read_text().split()
+    return (int(fields[0], 16), int(fields[1], 16), *fields[2:])
+
+
+def status_lines(result: str) -> list[str]:
+    """Autoexec lines that write the last program's exit status, 0, 1 or 2 or more, to result;
+    the file of `IF ... ECHO x > FILE` is created even when the condition is false, so the
+    branches go through GOTO."""
+    label = result.split(".")[0]
+    return [f"IF ERRORLEVEL 2 GOTO {label}2", f"IF ERRORLEVEL 1 GOTO {label}1",
+            f"echo 0 > {result}", f"GOTO {label}", f":{label}2", f"echo 2 > {result}", f"GOTO {label}",
+            f":{label}1", f"echo 1 > {result}", f":{label}"]
+
+
+def removal_test(com: Path, programs: Path, refused: bool) -> int:
+    """TOPICPOP /U after TOPICPOP <help_path>: the largest free block and the five vectors as
+    before the first start, status 0; or, with LATER.COM resident behind it, holding INT 1Ch,
+    nothing changed and status 1."""
+    with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
+        drive = Path(top) / "c"
+        drive.mkdir()
+        shutil.copy(com, drive / "TOPICPOP.COM")
+        for program in ("MEMBLOCK", "LATER"):
+            shutil.copy(programs / f"{program}.COM", drive)
+        (drive / "HELP").mkdir()
+        if refused:
+            autoexec = ["TOPICPOP C:\\HELP", "LATER", "MEMBLOCK > BEFORE.TXT"]
+        else:
+            autoexec = ["MEMBLOCK > BEFORE.TXT", "TOPICPOP C:\\HELP"]
+        autoexec += ["TOPICPOP /U", *status_lines("STATUS.TXT"), "MEMBLOCK > AFTER.TXT", "exit"]
+        try:
+            run_headless(drive, autoexec)
+        except subprocess.TimeoutExpired:
+            print(f"DOSBox did not end within {PATIENCE_SECONDS:.0f} s")
+            return 1
+        for name in ("BEFORE.TXT", "AFTER.TXT", "STATUS.TXT"):
+            if not (drive / name).exists():
+                print(f"DOSBox wrote no {name}")
+                return 1
+        before, after = read_memblock(drive / "BEFORE.TXT"), read_memblock(drive / "AFTER.TXT")
+        status = (drive / "STATUS.TXT").read_text().strip()
+        print(f"before /U: {before}\nafter /U:  {after}\nexit status {status}")
+        return 0 if before == after and status == ("1" if refused else "0") else 1
+
+
 def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
     """TOPICPOP resident takes from the largest free block exactly the paragraphs it
-    keeps and its environment block, each behind a memory control block."""
+    keeps and their memory control block: its environment block it gives back, and
+    MEMBLOCK's, of one size with it, takes that place again."""
     kept = elf_symbol(elf, "__kept_paragraphs")
     with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
         drive = Path(top) / "c"
@@ -351,13 +400,13 @@ def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
             if not path.exists():
                 print(f"DOSBox wrote no {name}")
                 return 1
-            largest, environment = (int(field, 16) for field in path.read_text().split())
+            largest, environment = read_memblock(path)[:2]
             reports.append((largest, environment))
         (before, environment), (after, _) = reports
         taken = before - after
-        expected = kept + environment + 2
+        expected = kept + 1
         print(f"largest free block {before:#06x} before, {after:#06x} after: {taken} paragraphs taken; "
-              f"{kept} kept, {environment} of environment, 2 control blocks")
+              f"{kept} kept and 1 control block expected ({environment} of environment given back)")
         return 0 if taken == expected else 1
 
 
@@ -370,9 +419,15 @@ def main() -> int:
     memory.add_argument("--com", type=Path, required=True)
     memory.add_argument("--elf", type=Path, required=True)
     memory.add_argument("--programs", type=Path, required=True)
+    removal = commands.add_parser("removal", help="TOPICPOP /U gives back the memory and the vectors")
+    removal.add_argument("--com", type=Path, required=True)
+    removal.add_argument("--programs", type=Path, required=True)
+    removal.add_argument("--refused", action="store_true", help="with a later program holding a vector")
     args = parser.parse_args()
     if args.command == "exit-status":
         return exit_status_test(args.com)
+    if args.command == "removal":
+        return removal_test(args.com, args.programs, args.refused)
     return memory_kept_test(args.com, args.elf, args.programs)
 
 

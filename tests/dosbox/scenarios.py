@@ -131,6 +131,7 @@ MENUS = {
         "F5  - Missing page"]),
     "sub": ("", ["F1  - Deeper", "F2  - Main again", "F3  - Notes", "F4  - Index", "F5  - Dotted"]),
     "console": ("A blank before the colon", ["F1  - Console"]),
+    "other": ("Other library", ["F1  - Other notes"]),
     "deep": ("A title of fifty-nine characters, four more than fit in it!", [
         "F1  - Two pages",
         "F2  - A page file over 64 KB",
@@ -206,6 +207,16 @@ class Rows:
                 raise CheckFailed(f"row {row} is |{actual.text(row)}|, expected |{text}|")
         if self.cursor is not None and actual.cursor != self.cursor:
             raise CheckFailed(f"cursor at {actual.cursor}, expected {self.cursor}")
+
+
+@dataclass
+class Shows:
+    """A row of the screen reads this text, with blanks behind it."""
+    text: str
+
+    def check(self, shots: dict[str, Screen], actual: Screen):
+        if not any(actual.text(row) == self.text.ljust(COLUMNS) for row in range(ROWS)):
+            raise CheckFailed(f"no row reads |{self.text}|")
 
 
 @dataclass
@@ -313,6 +324,15 @@ def remove_from_library(name: str):
     return on_host(lambda drive: (drive / "HELP" / name).unlink())
 
 
+def same_free_memory(first: str, second: str):
+    """MEM's two reports, written by the autoexec or typed, give one free memory."""
+    def compare(drive: Path):
+        before, after = (harness.free_memory_kb((drive / name).read_text()) for name in (first, second))
+        if before != after:
+            raise HarnessError(f"free memory {before} KB in {first}, {after} KB in {second}")
+    return on_host(compare)
+
+
 HOT_KEY = "ctrl+slash"
 AT_PROMPT = ["cls", "type SCREEN.TXT", "echo ready > READY.TXT"]
 
@@ -389,6 +409,31 @@ SCENARIOS = [
         remove_from_library("twopages.txt"),
         key(HOT_KEY),
         snap("again", Same("page 2", cursor=False)),
+        key("Escape"),
+        snap("after", Same("before")),
+    ]),
+    # Started again with another folder: the copy resident reads it, from its
+    # main menu, though its last pop-up left a page of the first folder, and
+    # DOS's free memory stays as it was.
+    Scenario("second_start_reads_the_new_folder", library={
+        "OTHER/mainhelp.mnu": b".title:Other library\r\nnotes:Other notes\r\n"}, steps=[
+        key(HOT_KEY, "F3", "F1"),
+        key("Escape"),
+        typed(f"TOPICPOP {HELP_PATH}\\OTHER\n"),
+        typed("mem > MEM3.TXT\n"),
+        same_free_memory("MEM2.TXT", "MEM3.TXT"),
+        snap("started again", Shows(f"TopicPop was resident already and now reads {HELP_PATH}\\OTHER\\")),
+        key(HOT_KEY),
+        snap("menu", Menu("other", below="started again")),
+        key("Escape"),
+        snap("after", Same("started again")),
+    ]),
+    # A later resident program holds INT 1Ch: /U changes nothing, and the copy
+    # pops up as before, its ticks passed on through that program.
+    Scenario("removal_refused_leaves_the_copy_working", setup=["LATER", "TOPICPOP /U", *AT_PROMPT], steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("menu", Menu("main")),
         key("Escape"),
         snap("after", Same("before")),
     ]),
@@ -483,11 +528,12 @@ SCENARIOS = [
 def prepare_drive(drive: Path, scenario: Scenario, com: Path, programs: Path):
     drive.mkdir()
     shutil.copy(com, drive / "TOPICPOP.COM")
-    for program in ("SNAP", "REGCHECK", "SCREENS"):
+    for program in ("SNAP", "REGCHECK", "SCREENS", "LATER"):
         shutil.copy(programs / f"{program}.COM", drive)
     shutil.copytree(LIBRARY, drive / "HELP")
     (drive / "HELP" / "big.txt").write_bytes(BIG_FILE)
     for name, data in scenario.library.items():
+        (drive / "HELP" / name).parent.mkdir(parents=True, exist_ok=True)
         (drive / "HELP" / name).write_bytes(data)
     (drive / "SCREEN.TXT").write_bytes(screenful_of_text())
 

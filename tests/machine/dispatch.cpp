@@ -113,7 +113,10 @@ void pc_machine::vector_service(uint8_t vector) {
         r.carry = disk_result_carry;
         break;
     case 0x16: pc.keyboard_service(r); break;
-    case 0x20: end_program({true, false, 0, 0}); return;
+    case 0x20:
+        pc.free_process_memory(pc.process);
+        end_program({true, false, 0, 0});
+        return;
     case 0x21: {
         const uint8_t function = r.ah();
         if (on_dos_call) on_dos_call(*this, r);

@@ -27,6 +27,12 @@ uint16_t pc_machine::load_com(std::span<const uint8_t> image, std::string_view t
     if (tail.size() > longest_tail) throw std::invalid_argument("command tail longer than 126 characters");
     const uint32_t base = pc_model::linear(psp_segment, 0);
     std::fill_n(pc.memory.begin() + base, 0x10000, uint8_t(0));
+    // DOS's memory blocks: the environment's, and from the prefix on all
+    // that is free there. The program run before, unless it stayed
+    // resident, is gone: its blocks are taken again.
+    pc.give_memory(environment_segment, environment_paragraphs, psp_segment);
+    pc.give_memory(psp_segment, 0, psp_segment);
+    pc.process = psp_segment;
 
     // The environment: strings, an empty one, a count of 1 and the program's path.
     uint32_t at = pc_model::linear(environment_segment, 0);

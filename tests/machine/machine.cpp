@@ -82,6 +82,7 @@ void pc_machine::install_bios() {
     pc.set_vector(0x10, BIOS_SEGMENT, BIOS_VIDEO_HANDLER);
     pc.write16(pc_model::linear(BDA_SEGMENT, 0x10), pc.equipment);
     pc.indos_address = pc_model::linear(dos_data_segment, dos_busy_byte_offset);
+    pc.start_memory_chain(environment_segment - 1, memory_top_segment);
     pc.on_critical_error = [this](pc_model&) { return raise_critical_error(); };
     set_reg(UC_X86_REG_EFLAGS, 0x0002);
 }

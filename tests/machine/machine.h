@@ -27,7 +27,8 @@
 constexpr uint16_t dos_data_segment = 0x0070;    // DOS's own data
 constexpr uint16_t dos_busy_byte_offset = 0x0321;
 constexpr uint16_t device_header_offset = 0x0040;  // shown to INT 24h handlers in BP:SI
-constexpr uint16_t environment_segment = 0x0100;
+constexpr uint16_t environment_segment = 0x0100;  // every program's, behind the first memory block's header
+constexpr uint16_t environment_paragraphs = 8;
 constexpr uint16_t first_program_segment = 0x0200;
 constexpr uint16_t memory_top_segment = 0xA000;  // 640 KB
 

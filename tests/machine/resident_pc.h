@@ -77,12 +77,13 @@ struct resident_pc {
     }
 
     // What the program does not keep is DOS's again: it is overwritten with
-    // INT 3 instructions, so that a resident use of any of it shows.
+    // INT 3 instructions, so that a resident use of any of it shows; all but
+    // the header of the memory block behind it.
     void install(const char* tail = " C:") {
         psp = m.load_com(topicpop_com(), tail, m.next_program_segment(), "C:\\TOPICPOP.COM");
         installation = m.run(20'000'000);
         if (!m.ended.kept_resident) return;
-        for (uint32_t at = m.ended.paragraphs_kept * 16u; at < 0x10000; ++at)
+        for (uint32_t at = m.ended.paragraphs_kept * 16u + 16; at < 0x10000; ++at)
             m.pc.write8(pc_model::linear(psp, 0) + at, 0xCC);
     }
     std::function<void(pc_machine&, const pc_registers&)> also_on_dos_call;

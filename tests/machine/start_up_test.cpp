@@ -17,7 +17,7 @@
 namespace {
 
 const std::string sign_on_text_2 = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
-const std::string usage_text = "\r\n\nUsage:    TOPICPOP <help_path>\r\n\n";
+const std::string usage_text = "\r\n\nUsage:    TOPICPOP <help_path> | /U\r\n\n";
 
 // TOPICPOP started from the DOS prompt with this command tail.
 struct start_up {
@@ -64,7 +64,7 @@ TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
         EXPECT_EQ(s.row(1).rfind(" TopicPop,", 0), 0u);
         EXPECT_EQ(s.row(2), "Version 2.10.");
         EXPECT_EQ(s.row(4), "Pop up with ^? (Ctrl?).");
-        EXPECT_EQ(s.row(8), "Usage:    TOPICPOP <help_path>");
+        EXPECT_EQ(s.row(8), "Usage:    TOPICPOP <help_path> | /U");
         // Nothing taken over.
         for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
     }

@@ -1,6 +1,7 @@
 # Test-only program: prints, in hex to standard output, the largest free
 # block of conventional memory and the size of its own environment block,
-# both in paragraphs: "LLLL EEEE".
+# both in paragraphs, then the interrupt vectors 09h, 10h, 13h, 1Ch and 28h
+# as segment and offset: "LLLL EEEE SSSS:OOOO ...".
 #
 # A .COM owns all free memory while it runs, so it first shrinks its own
 # block to what it uses, its stack moved inside. Its name has as many
@@ -36,6 +37,20 @@ _start:
         mov     %es:block_paragraphs, %ax
         pop     %es
         call    put_hex
+        mov     $vectors, %si
+1:      lodsb
+        mov     $0x35, %ah
+        int     $dos                    # ES:BX
+        mov     %es, %ax
+        push    %ds                     # put_hex stores through ES
+        pop     %es
+        inc     %di
+        call    put_hex
+        inc     %di
+        mov     %bx, %ax
+        call    put_hex
+        cmp     $vectors_end, %si
+        jb      1b
         mov     $0x40, %ah
         mov     $1, %bx
         mov     $report_length, %cx
@@ -62,5 +77,12 @@ put_hex:
 
         .data
 report:
-        .ascii  "0000 0000\r\n"
+        .ascii  "0000 0000"
+        .rept   5
+        .ascii  " 0000:0000"
+        .endr
+        .ascii  "\r\n"
 report_length = . - report
+vectors:
+        .byte   0x09, 0x10, 0x13, 0x1C, 0x28
+vectors_end:

@@ -1,0 +1,371 @@
+// A copy already resident, as the real TOPICPOP.COM finds it in DOS's memory
+// chain: a second start gives it the new folder, /U removes it, and a tick or
+// a key at any instruction of either finds the copy whole, old or new, or
+// gone.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "helpfiles/help_path.h"
+#include "tests/machine/bios_layout.h"
+#include "tests/machine/resident_pc.h"
+#include "tests/machine/sweep.h"
+
+namespace {
+
+constexpr uint8_t taken_vectors[] = {0x09, 0x10, 0x13, 0x1C, 0x28};
+// Where start-up prints its next line: the change or the removal has ended there.
+constexpr const char* tty_string = "_Z10tty_stringPKc";
+
+std::vector<uint32_t> vectors(const pc_machine& m) {
+    std::vector<uint32_t> v;
+    for (uint8_t n : taken_vectors) v.push_back(uint32_t(m.pc.vector_segment(n)) << 16 | m.pc.vector_offset(n));
+    return v;
+}
+
+// A library of one main menu, as DOS sees it at C:\OTHER.
+struct other_library {
+    std::filesystem::path folder;
+    explicit other_library(pc_model& pc) {
+        folder = std::filesystem::temp_directory_path() /
+                 ("topicpop-other-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "mainhelp.mnu", std::ios::binary) << ".title:Other library\r\nnotes:Other notes\r\n";
+        pc.mounted_folders.push_back({"\\OTHER", folder});
+    }
+    ~other_library() { std::filesystem::remove_all(folder); }
+};
+
+// TOPICPOP started again, behind what stays resident; what it printed.
+struct run_again {
+    uint16_t psp = 0;
+    stop_reason reason = stop_reason::fault;
+    std::string printed;
+    run_again(pc_machine& m, const char* tail, uint16_t segment = 0) {
+        const size_t before = m.teletype.size();
+        psp = m.load_com(topicpop_com(), tail, segment ? segment : m.next_program_segment(), "C:\\TOPICPOP.COM");
+        reason = m.run(5'000'000);
+        printed = m.teletype.substr(before);
+    }
+    // The last line printed.
+    std::string last_line() const {
+        size_t end = printed.rfind("\r\n");
+        size_t start = printed.find_last_of('\n', end - 1);
+        return printed.substr(start + 1, end - start - 1);
+    }
+};
+
+// The folder the copy reads: its help path up to the file name slot.
+std::string help_path_of(const resident_pc& t) {
+    const uint16_t fields = uint16_t(t.symbols["help_files"]);
+    const uint16_t slot = t.m.read16(t.psp, uint16_t(fields + offsetof(help_files_fields, file_slot)));
+    return t.m.read_string(t.psp, uint16_t(fields + offsetof(help_files_fields, help_path))).substr(0, slot);
+}
+
+// Another build: the same program with one byte of its banner changed, which
+// the window's border shows, so its resident image differs from this one's.
+std::vector<uint8_t> other_build() {
+    std::vector<uint8_t> image = topicpop_com();
+    const std::string banner = "pop-up help";
+    auto at = std::search(image.begin(), image.end(), banner.begin(), banner.end());
+    EXPECT_NE(at, image.end());
+    *at = 'P';
+    return image;
+}
+
+}  // namespace
+
+// The copy resident reads the new folder at its next pop-up, from the main
+// menu, though its last pop-up left a page of the old folder to show again;
+// the second start keeps nothing. An argument that no folder can be leaves
+// the copy alone.
+TEST(ResidentCopy, SecondStartGivesTheResidentCopyTheNewFolder) {
+    resident_pc t;
+    ASSERT_TRUE(t.m.ended.kept_resident);
+    other_library other(t.m.pc);
+    const uint32_t free_before = t.m.pc.free_paragraphs();
+    const std::vector<uint32_t> vectors_before = vectors(t.m);
+    t.steady_foreground(0);
+    t.keys = key_words("F2");
+    ASSERT_TRUE(t.pop_up_on_next_tick());
+    ASSERT_EQ(t.row(1, 16, 27), "[ Printing ]");
+    ASSERT_TRUE(t.leave_pop_up());
+
+    run_again refused(t.m, " C:\\*");
+    ASSERT_EQ(refused.reason, stop_reason::program_ended) << t.m.fault_text;
+    EXPECT_EQ(t.m.ended.status, 1);
+    EXPECT_EQ(help_path_of(t), "C:\\");
+
+    run_again again(t.m, " C:\\OTHER");
+    ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
+    EXPECT_EQ(t.m.ended.status, 0);
+    EXPECT_FALSE(t.m.ended.kept_resident);
+    EXPECT_EQ(again.last_line(), "TopicPop was resident already and now reads C:\\OTHER\\");
+    EXPECT_EQ(again.printed.rfind("\r\n TopicPop,", 0), 0u) << "the sign-on first";
+    EXPECT_EQ(help_path_of(t), "C:\\OTHER\\");
+    EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
+    EXPECT_EQ(vectors(t.m), vectors_before);
+
+    t.steady_foreground(0);
+    ASSERT_TRUE(t.pop_up_on_next_tick());
+    EXPECT_TRUE(t.main_menu_shown());
+    EXPECT_EQ(t.row(6, 15, 27), "Other library");
+    EXPECT_EQ(t.row(7, 12, 28), "F1  - Other notes");
+    ASSERT_TRUE(t.leave_pop_up());
+}
+
+// Another build resident is left alone: this start installs beside it and
+// says so, and /U does not take it for its own.
+TEST(ResidentCopy, AnotherBuildIsLeftAlone) {
+    resident_pc t(resident_pc::no_installation);
+    const std::vector<uint8_t> image = other_build();
+    const uint16_t first = t.m.load_com(image, " C:", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
+    ASSERT_EQ(t.m.run(5'000'000), stop_reason::program_ended);
+    ASSERT_TRUE(t.m.ended.kept_resident);
+
+    run_again removal(t.m, " /U");
+    ASSERT_EQ(removal.reason, stop_reason::program_ended) << t.m.fault_text;
+    EXPECT_EQ(t.m.ended.status, 1);
+    EXPECT_EQ(removal.last_line(), "Another build of TopicPop is resident: its own TOPICPOP /U removes it.");
+    EXPECT_EQ(t.m.pc.vector_segment(0x09), first);
+
+    run_again beside(t.m, " C:");
+    ASSERT_EQ(beside.reason, stop_reason::program_ended) << t.m.fault_text;
+    EXPECT_TRUE(t.m.ended.kept_resident);
+    EXPECT_EQ(beside.last_line(), "Another build of TopicPop is resident; this one stays beside it.");
+    for (uint8_t n : taken_vectors) EXPECT_EQ(t.m.pc.vector_segment(n), beside.psp) << int(n);
+}
+
+// /U, either case: the vectors as before the first start, all memory back
+// to DOS, and the hot key then does nothing; loaded high alike, the upper
+// memory's link as it was. Before DOS 5 the link is not asked for.
+TEST(ResidentCopy, RemovalGivesBackTheVectorsAndTheMemory) {
+    struct {
+        bool high;
+        uint8_t dos;
+    } cases[] = {{false, 5}, {true, 5}, {false, 3}, {false, 2}};
+    for (const auto [high, dos] : cases) {
+        SCOPED_TRACE(testing::Message() << (high ? "loaded high" : "loaded low") << ", DOS " << int(dos));
+        resident_pc t(resident_pc::no_installation);
+        t.m.pc.dos_major_version = dos;
+        if (high) t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
+        const uint32_t free_before = t.m.pc.free_paragraphs();
+        const std::vector<uint32_t> vectors_before = vectors(t.m);
+        t.psp = t.m.load_com(topicpop_com(), " C:", high ? 0xD001 : t.m.next_program_segment(), "C:\\TOPICPOP.COM");
+        ASSERT_EQ(t.m.run(5'000'000), stop_reason::program_ended);
+        ASSERT_TRUE(t.m.ended.kept_resident);
+
+        const uint16_t low = high ? first_program_segment : t.m.next_program_segment();
+        run_again removal(t.m, high ? " /U" : " /u", low);
+        ASSERT_EQ(removal.reason, stop_reason::program_ended) << t.m.fault_text;
+        EXPECT_EQ(t.m.ended.status, 0);
+        EXPECT_EQ(removal.last_line(), "TopicPop was removed from memory.");
+        EXPECT_EQ(vectors(t.m), vectors_before);
+        EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
+        EXPECT_FALSE(t.m.pc.upper_memory_linked);
+        if (dos < 5) EXPECT_EQ(t.m.pc.dos_calls[0x58], 0u);
+        if (high) EXPECT_GT(t.m.pc.dos_calls[0x58], 0u);
+
+        run_again none(t.m, " /U", low);
+        ASSERT_EQ(none.reason, stop_reason::program_ended) << t.m.fault_text;
+        EXPECT_EQ(t.m.ended.status, 1);
+        EXPECT_EQ(none.last_line(), "TopicPop is not resident: nothing removed.");
+
+        // Overwritten, as DOS may reuse it: no hook of the copy may run.
+        for (uint32_t at = 0; at < t.m.resident_paragraphs * 16u; ++at) t.m.pc.write8(pc_model::linear(t.psp, 0) + at, 0xCC);
+        t.steady_foreground(0);
+        const uint32_t pop_ups = t.pop_ups;
+        t.hot_key();
+        t.m.press_key({0x1E, 0x9E});
+        t.m.run(100000);
+        t.m.tick();
+        t.m.run(100000);
+        EXPECT_EQ(t.pop_ups, pop_ups);
+        EXPECT_EQ(t.m.stub_calls[3], 0u) << "an INT 3 of the freed copy ran";
+        EXPECT_EQ(t.m.pc.key_buffer, std::deque<uint16_t>{0x1E61}) << "the keys went to the BIOS";
+    }
+}
+
+// A later program that took over vectors of the copy: /U changes nothing,
+// names them, and the copy goes on popping up through that program.
+TEST(ResidentCopy, RemovalIsRefusedWhileALaterProgramHoldsAVector) {
+    resident_pc t;
+    ASSERT_TRUE(t.m.ended.kept_resident);
+    // Each hook of the later program jumps on to what it found.
+    constexpr uint16_t later_program = 0x9000;
+    uint16_t offset = 0;
+    for (uint8_t n : {0x1C, 0x28}) {
+        const uint32_t at = pc_model::linear(later_program, offset);
+        t.m.pc.write8(at, 0xEA);
+        t.m.pc.write16(at + 1, t.m.pc.vector_offset(n));
+        t.m.pc.write16(at + 3, t.m.pc.vector_segment(n));
+        t.m.pc.set_vector(n, later_program, offset);
+        offset += 5;
+    }
+    const std::vector<uint32_t> vectors_before = vectors(t.m);
+    const uint32_t free_before = t.m.pc.free_paragraphs();
+
+    run_again removal(t.m, " /U");
+    ASSERT_EQ(removal.reason, stop_reason::program_ended) << t.m.fault_text;
+    EXPECT_EQ(t.m.ended.status, 1);
+    EXPECT_EQ(removal.last_line(), "TopicPop stays resident: another program took over 1Ch 28h.");
+    EXPECT_EQ(vectors(t.m), vectors_before);
+    EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
+
+    t.steady_foreground(0);
+    ASSERT_TRUE(t.pop_up_on_next_tick());
+    EXPECT_TRUE(t.main_menu_shown());
+    ASSERT_TRUE(t.leave_pop_up());
+}
+
+// A damaged chain ends the search where the damage is, and nothing is taken
+// for a copy: a block that is neither 'M' nor 'Z', and one whose size would
+// lead past 1 MB.
+TEST(ResidentCopy, TheSearchStopsAtADamagedChain) {
+    for (bool past_the_top : {false, true}) {
+        SCOPED_TRACE(past_the_top ? "a block past 1 MB" : "a block neither M nor Z");
+        resident_pc t(resident_pc::no_installation);
+        t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
+        t.psp = t.m.load_com(topicpop_com(), " C:", 0xD001, "C:\\TOPICPOP.COM");
+        ASSERT_EQ(t.m.run(5'000'000), stop_reason::program_ended);
+        ASSERT_TRUE(t.m.ended.kept_resident);
+        // The system block between conventional and upper memory, before the copy.
+        const uint32_t header = pc_model::linear(memory_top_segment - 1, 0);
+        if (past_the_top)
+            t.m.pc.write16(header + 3, 0xFFF0);
+        else
+            t.m.pc.write8(header, 'X');
+        run_again again(t.m, " C:\\OTHER", first_program_segment);
+        ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
+        EXPECT_TRUE(t.m.ended.kept_resident) << "nothing found: installed";
+        EXPECT_EQ(help_path_of(t), "C:\\");
+        EXPECT_FALSE(t.m.pc.upper_memory_linked);
+    }
+}
+
+// Installation gives the environment back: DOS keeps the block and its header alone.
+TEST(ResidentCopy, InstallationTakesTheKeptBlockAndOneHeaderFromDos) {
+    resident_pc t(resident_pc::no_installation);
+    t.install();
+    ASSERT_TRUE(t.m.ended.kept_resident);
+    EXPECT_EQ(t.m.read16(t.psp, 0x2C), 0) << "the prefix's environment segment";
+    uint32_t taken = 0;
+    for (const pc_model::memory_block& b : t.m.pc.memory_chain())
+        if (b.owner == t.psp) taken += 1u + b.paragraphs;
+    EXPECT_EQ(taken, t.m.ended.paragraphs_kept + 1u);
+    EXPECT_EQ(t.m.pc.read8(pc_model::linear(environment_segment - 1, 1)), 0) << "the environment's block is free";
+}
+
+// A hot key and tick at every instruction of a second start's change: the
+// pop-up shows the old folder's page with the old path, or the new folder's
+// main menu with the new one, never one with the other.
+TEST(SecondStartSweep, AtEveryInstruction) {
+    enum class shown { none, old_page, new_menu, other };
+    uint64_t length = 0;
+    for (uint64_t k = 0; k <= length || length == 0; ++k) {
+        SCOPED_TRACE(testing::Message() << "instruction " << k);
+        resident_pc t;
+        other_library other(t.m.pc);
+        t.steady_foreground(0);
+        t.keys = key_words("F2");
+        ASSERT_TRUE(t.pop_up_on_next_tick());
+        ASSERT_TRUE(t.leave_pop_up());
+        std::vector<std::pair<shown, std::string>> pop_ups;
+        bool seen = false;
+        t.also_on_idle = [&](pc_machine&) {
+            if (seen) return;
+            seen = true;
+            const shown s = t.row(1, 16, 27) == "[ Printing ]"   ? shown::old_page
+                            : t.row(6, 15, 27) == "Other library" ? shown::new_menu
+                                                                   : shown::other;
+            pop_ups.emplace_back(s, help_path_of(t));
+            t.keys.push_back(key_word("Esc"));
+        };
+        t.also_on_dos_call = [&](pc_machine&, const pc_registers& r) {
+            if (r.ah() == 0x2F) seen = false;  // a pop-up begins
+        };
+        const uint16_t again = t.m.load_com(topicpop_com(), " C:\\OTHER", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
+        ASSERT_EQ(t.m.run_to(pc_model::linear(again, t.symbols["update_resident_copy"]), 5'000'000), stop_reason::predicate);
+        if (length == 0) {
+            const uint64_t start = t.m.instructions;
+            ASSERT_EQ(t.m.run_to(pc_model::linear(again, t.symbols[tty_string]), 100000), stop_reason::predicate);
+            length = t.m.instructions - start;
+            ASSERT_GT(length, 10u);
+            k = ~uint64_t(0);  // the sweep starts at 0
+            continue;
+        }
+        t.m.run(k);
+        inject(t, injection::tick_after_hot_key);
+        ASSERT_EQ(t.m.run(20'000'000), stop_reason::program_ended) << t.m.fault_text;
+        EXPECT_EQ(t.m.ended.status, 0);
+        EXPECT_EQ(help_path_of(t), "C:\\OTHER\\");
+        // One the tick started over the second start, or the next one.
+        if (pop_ups.empty()) {
+            t.steady_foreground(0);
+            ASSERT_TRUE(t.serve_requests()) << t.m.fault_text;
+        }
+        ASSERT_EQ(pop_ups.size(), 1u);
+        const auto& [what, path] = pop_ups[0];
+        EXPECT_TRUE((what == shown::old_page && path == "C:\\") || (what == shown::new_menu && path == "C:\\OTHER\\"))
+            << "shown " << int(what) << " with " << path;
+    }
+}
+
+// A tick, a hot key and tick, or a key at every instruction of the removal:
+// no hook of the freed copy runs (its memory is overwritten with INT 3 as
+// DOS frees it), no key is lost, and a request is served before the copy
+// goes or dropped with it.
+TEST(RemovalSweep, AtEveryInstruction) {
+    enum class what { tick, tick_after_hot_key, key };
+    uint64_t length = 0;
+    std::vector<uint32_t> vectors_before;
+    for (what injected : {what::tick, what::tick_after_hot_key, what::key})
+        for (uint64_t k = 0; k <= length || length == 0; ++k) {
+            SCOPED_TRACE(testing::Message() << "instruction " << k << ", injection " << int(injected));
+            resident_pc t(resident_pc::no_installation);
+            vectors_before = vectors(t.m);
+            t.install();
+            ASSERT_TRUE(t.m.ended.kept_resident);
+            t.keys.push_back(key_word("Esc"));  // for a pop-up over the removal
+            t.also_on_dos_call = [&](pc_machine& m, const pc_registers& r) {
+                if (r.ah() != 0x49 || r.es != t.psp) return;
+                t.keys.clear();
+                for (uint32_t at = 0; at < m.resident_paragraphs * 16u; ++at) m.pc.write8(pc_model::linear(t.psp, 0) + at, 0xCC);
+            };
+            const uint16_t removal = t.m.load_com(topicpop_com(), " /U", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
+            ASSERT_EQ(t.m.run_to(pc_model::linear(removal, t.symbols["remove_resident_copy"]), 5'000'000),
+                      stop_reason::predicate);
+            if (length == 0) {
+                const uint64_t start = t.m.instructions;
+                ASSERT_EQ(t.m.run_to(pc_model::linear(removal, t.symbols[tty_string]), 100000), stop_reason::predicate);
+                length = t.m.instructions - start;
+                ASSERT_GT(length, 50u);
+                k = ~uint64_t(0);
+                continue;
+            }
+            const uint32_t pop_ups = t.pop_ups;
+            t.m.run(k);
+            if (injected == what::key)
+                t.m.press_key({0x1E, 0x9E});
+            else
+                inject(t, injected == what::tick ? injection::tick : injection::tick_after_hot_key);
+            ASSERT_EQ(t.m.run(20'000'000), stop_reason::program_ended) << t.m.fault_text;
+            EXPECT_EQ(t.m.ended.status, 0);
+            EXPECT_EQ(vectors(t.m), vectors_before);
+            EXPECT_LE(t.pop_ups, pop_ups + 1);
+            // After it too: ticks, the hot key, a key.
+            t.steady_foreground(0);
+            t.hot_key();
+            for (int i = 0; i < 3; ++i) {
+                t.m.tick();
+                t.m.run(20000);
+            }
+            EXPECT_EQ(t.m.stub_calls[3], 0u) << "an INT 3 of the freed copy ran";
+            if (injected == what::key) EXPECT_EQ(t.m.pc.key_buffer, std::deque<uint16_t>{0x1E61});
+        }
+}
