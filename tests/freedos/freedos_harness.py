@@ -466,14 +466,19 @@ def expect_home(c: Context, home: int, blocks: list[Block]):
 
 
 def hot_key_does_nothing(pc: Pc):
-    """Over PROBE W: the hot key, then x, which PROBE reads; the screen stays as it was."""
+    """Over PROBE W: the hot key, then a, which PROBE reads, the screen as it was
+    while PROBE still waits; then x ends it."""
     pc.report("waiting")
     before = pc.settled_screen()
     pc.key(*HOT_KEY)
-    pc.type("x")
-    while pc.report("key ") != "78":
+    pc.type("a")
+    while pc.report("key ") != "61":
         pass
-    pc.wait_for_screen(before.cells, "the hot key after /U", cursor=before.cursor)
+    now = pc.screen()
+    if now.cells != before.cells or now.cursor != before.cursor:
+        raise CheckFailed("the hot key after /U changed the screen:\n" + now.render())
+    pc.type("x")
+    pc.report("key 78")
 
 
 def resident(c: Context):
@@ -621,8 +626,8 @@ class Case:
 
 CASES = {
     "resident": Case(resident),
-    "memory_taken": Case(memory_taken, waits_for="the environment given back at installation"),
-    "second_start_and_removal": Case(second_start_and_removal, waits_for="the second start and /U"),
+    "memory_taken": Case(memory_taken),
+    "second_start_and_removal": Case(second_start_and_removal),
     "device_name": Case(device_name, waits_for="devices refused as topics"),
 }
 
