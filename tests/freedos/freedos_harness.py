@@ -611,9 +611,10 @@ def device_name(c: Context):
         before = pc.settled_screen()
         pc.key(*HOT_KEY)
         pc.wait_for_screen(menu_screen(before, *DEVICE_MENU, " MAIN MENU ").cells, "the main menu")
-        menu = pc.screen()
         pc.key("f1")
-        pc.wait_for_screen(error_box(menu, HELP_PATH + "\\xmsxxxx0").cells, "F1 on the device's topic")
+        pc.wait_for_screen(error_box(before, HELP_PATH + "\\xmsxxxx0").cells, "F1 on the device's topic")
+        pc.key("spc")
+        pc.wait_for_screen(menu_screen(before, *DEVICE_MENU, " MAIN MENU ").cells, "a key after the error box")
     finally:
         pc.close()
 
