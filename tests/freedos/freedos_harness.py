@@ -2,10 +2,12 @@
 """Runs the real TOPICPOP.COM on the FreeDOS kernel under QEMU with SeaBIOS: boots a copy of the floppy, sends keys over QMP, reads the text screen from guest memory and PROBE.COM's reports from port E9h."""
 
 import argparse
+import ctypes
 import hashlib
 import json
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -118,6 +120,12 @@ def make_hard_disk(path: Path, files: Path):
         mcopy(image, item, "::/", recursive=item.is_dir())
 
 
+def end_with_parent():
+    """In the child: ended when the harness ends, killed by ctest's timeout too."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 class Qmp:
     def __init__(self, path: Path):
         self.socket = socket.socket(socket.AF_UNIX)
@@ -179,8 +187,13 @@ class Pc:
              "-chardev", f"file,id=probe,path={self.debug_path}",
              "-device", "isa-debugcon,iobase=0xe9,chardev=probe",
              "-qmp", f"unix:{qmp_path},server=on,wait=off"],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
-        self.qmp = Qmp(qmp_path)
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=end_with_parent)
+        try:
+            self.qmp = Qmp(qmp_path)
+        except BaseException:
+            self.qemu.kill()
+            self.qemu.wait()
+            raise
 
     def close(self):
         try:
@@ -330,11 +343,23 @@ def symbols(elf: Path) -> dict[str, int]:
     return found
 
 
-RESIDENT_STACK_OFFSET_FIELD = 8 + 2  # the resident block's stack: segment, then offset
+RESIDENT_LAYOUT = HERE.parent.parent / "resident" / "resident_layout.h"
+
+
+def resident_field(name: str) -> int:
+    """A field's offset in the resident block, as the assembly's header says it."""
+    for line in RESIDENT_LAYOUT.read_text().splitlines():
+        parts = line.split()
+        if parts[:2] == ["#define", name]:
+            return int(parts[2], 0)
+    raise CheckFailed(f"{RESIDENT_LAYOUT} defines no {name}")
 
 
 def stack_arguments(image: dict[str, int]) -> str:
-    return f"{image['__stack_bottom']:X} {image['resident_block'] + RESIDENT_STACK_OFFSET_FIELD:X}"
+    """PROBE's arguments: the stack area's bottom, and where the resident block
+    keeps the offset of the stack's start (its segment, then that offset)."""
+    start_field = image["resident_block"] + resident_field("RB_RESIDENT_STACK") + 2
+    return f"{image['__stack_bottom']:X} {start_field:X}"
 
 
 def main_menu(below: Screen) -> list[tuple[int, int]]:
