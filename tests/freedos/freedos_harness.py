@@ -35,9 +35,13 @@ DOS_PCS = {
 
 # Every wait is for an event; this is how long before giving up on one.
 PATIENCE_SECONDS = 30.0
-# Between two key events, for the keyboard controller's throttle to hand the
-# first to the machine alone.
+# After a key event that leaves no trace in the BIOS's data, for the keyboard
+# controller to hand it to the machine alone.
 KEY_EVENT_GAP_SECONDS = 0.05
+# In the BIOS data area (segment 40h): the shift flags and the key buffer's tail.
+SHIFT_FLAGS = 0x17
+SHIFT_BITS = {"ctrl": 0x04, "shift": 0x02}
+KEY_BUFFER_TAIL = 0x1C
 # The pop-up's promise: this much of the stack area beyond its deepest use.
 STACK_HEADROOM = 512
 
@@ -285,15 +289,43 @@ class Pc:
                 raise CheckFailed(f"{what}: the screen differs:\n{found}")
             time.sleep(0.05)
 
-    def key(self, *names: str):
-        """One key, with its shift keys held: pressed and released in order, one
-        event at a time. Else, when the host is busy, QEMU can put the next byte
-        in port 60h between the reads of TOPICPOP's keyboard hook and the BIOS's,
-        a timing that no PC has, and the BIOS never sees the byte before it."""
-        keys = [{"type": "qcode", "data": n} for n in names]
-        for down, key in [*((True, k) for k in keys), *((False, k) for k in reversed(keys))]:
-            self.qmp.execute("input-send-event", events=[{"type": "key", "data": {"down": down, "key": key}}])
+    def key(self, *names: str, stored: bool = True):
+        """One key, its shift keys held first: one event at a time, each press
+        awaited in the BIOS's data (the shift flags; the key buffer, unless not
+        stored, as the hot key is not), each release for a moment. Else, when the
+        host is busy, QEMU can put the next byte in port 60h between the reads
+        of TOPICPOP's keyboard hook and the BIOS's, a timing that no PC has, and
+        the BIOS never sees the byte before it."""
+        *shifts, main = names
+
+        def send(name: str, down: bool):
+            self.qmp.execute("input-send-event", events=[
+                {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": name}}}])
+
+        for name in shifts:
+            send(name, True)
+            self.wait_for_bios(lambda bios: bios[SHIFT_FLAGS] & SHIFT_BITS[name], f"{name} held")
+        tail = self.memory(0x400, 0x100)[KEY_BUFFER_TAIL]
+        send(main, True)
+        if stored:
+            self.wait_for_bios(lambda bios: bios[KEY_BUFFER_TAIL] != tail, f"{main} in the key buffer")
+        else:
             time.sleep(KEY_EVENT_GAP_SECONDS)
+        send(main, False)
+        time.sleep(KEY_EVENT_GAP_SECONDS)
+        for name in reversed(shifts):
+            send(name, False)
+            self.wait_for_bios(lambda bios: not bios[SHIFT_FLAGS] & SHIFT_BITS[name], f"{name} let go")
+
+    def wait_for_bios(self, condition, what: str):
+        deadline = time.monotonic() + PATIENCE_SECONDS
+        while not condition(self.memory(0x400, 0x100)):
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"the BIOS never had the key event: {what}")
+            time.sleep(0.005)
+
+    def hot_key(self):
+        self.key(*HOT_KEY, stored=False)
 
     def type(self, text: str):
         for character in text:
@@ -392,7 +424,7 @@ TOUR = [
 def pop_up_and_back(pc: Pc, where: str, tour: bool):
     """The hot key over a settled screen, the main menu exact, a tour, Esc: the screen as it was."""
     before = pc.settled_screen()
-    pc.key(*HOT_KEY)
+    pc.hot_key()
     pc.wait_for_screen(main_menu(before), f"the main menu over {where}")
     if tour:
         for key, window in TOUR:
@@ -495,7 +527,7 @@ def hot_key_does_nothing(pc: Pc):
     while PROBE still waits; then x ends it."""
     pc.report("waiting")
     before = pc.settled_screen()
-    pc.key(*HOT_KEY)
+    pc.hot_key()
     pc.type("a")
     while pc.report("key ") != "61":
         pass
@@ -597,7 +629,7 @@ def second_start_and_removal(c: Context):
 
         wait_for_prompt(pc)
         before = pc.settled_screen()
-        pc.key(*HOT_KEY)
+        pc.hot_key()
         pc.wait_for_screen(menu_screen(before, *OTHER_MENU, " MAIN MENU ").cells,
                            "the pop-up after a second start with another folder")
         pc.key("esc")
@@ -634,7 +666,7 @@ def device_name(c: Context):
         pc.report("ready prompt")
         wait_for_prompt(pc)
         before = pc.settled_screen()
-        pc.key(*HOT_KEY)
+        pc.hot_key()
         pc.wait_for_screen(menu_screen(before, *DEVICE_MENU, " MAIN MENU ").cells, "the main menu")
         pc.key("f1")
         pc.wait_for_screen(error_box(before, HELP_PATH + "\\xmsxxxx0").cells, "F1 on the device's topic")
