@@ -651,6 +651,11 @@ def second_start_and_removal(c: Context):
             raise CheckFailed(f"after the refused /U, INT {taken_later} do not point at TOPICPOP")
         pc.report("ready done")
         wait_for_prompt(pc)
+        screen = pc.screen()
+        naming = [screen.text(row) for row in range(ROWS) if f"{PROBE_TAKES:02X}h" in screen.text(row)]
+        others = [f"{n:02X}h" for n in vectors_refused if n != PROBE_TAKES]
+        if not naming or any(name in naming[-1] for name in others):
+            raise CheckFailed(f"the refused /U names not just INT {PROBE_TAKES:02X}h:\n" + screen.render())
         pop_up_and_back(pc, "the prompt after the refused /U", tour=False)
     finally:
         pc.close()
