@@ -24,8 +24,8 @@ transient_text const char other_build_text[] = "Another build of TopicPop is res
 transient_text const char removed_text[] = "TopicPop was removed from memory.\r\n";
 transient_text const char not_resident_text[] = "TopicPop is not resident: nothing removed.\r\n";
 transient_text const char other_build_kept_text[] = "Another build of TopicPop is resident: its own TOPICPOP /U removes it.\r\n";
-transient_text const char vectors_held_text[] = "TopicPop stays resident: another program took over";
-transient_text const char vectors_held_tail[] = ".\r\n";
+transient_text const char vectors_held_text[] = "TopicPop stays: a later program took over";
+transient_text const char vectors_held_tail[] = "; remove it first.\r\n";
 // In the order of remove_resident_copy's bits.
 transient_text const char taken_vector_names[taken_vector_count][5] = {" 09h", " 1Ch", " 13h", " 28h", " 10h"};
 

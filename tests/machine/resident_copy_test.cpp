@@ -213,7 +213,7 @@ TEST(ResidentCopy, RemovalIsRefusedWhileALaterProgramHoldsAVector) {
     run_again removal(t.m, " /U");
     ASSERT_EQ(removal.reason, stop_reason::program_ended) << t.m.fault_text;
     EXPECT_EQ(t.m.ended.status, 1);
-    EXPECT_EQ(removal.last_line(), "TopicPop stays resident: another program took over 1Ch 28h.");
+    EXPECT_EQ(removal.last_line(), "TopicPop stays: a later program took over 1Ch 28h; remove it first.");
     EXPECT_EQ(vectors(t.m), vectors_before);
     EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
 
@@ -223,12 +223,14 @@ TEST(ResidentCopy, RemovalIsRefusedWhileALaterProgramHoldsAVector) {
     ASSERT_TRUE(t.leave_pop_up());
 }
 
-// A damaged chain ends the search where the damage is, and nothing is taken
-// for a copy: a block that is neither 'M' nor 'Z', and one whose size would
+// The copy loaded high is found through the upper memory's blocks; a
+// damaged chain ends the search where the damage is, and nothing is taken
+// for a copy: a block that is neither 'M' nor 'Z', or one whose size would
 // lead past 1 MB.
 TEST(ResidentCopy, TheSearchStopsAtADamagedChain) {
-    for (bool past_the_top : {false, true}) {
-        SCOPED_TRACE(past_the_top ? "a block past 1 MB" : "a block neither M nor Z");
+    enum class damage { none, neither_m_nor_z, past_1_mb };
+    for (damage d : {damage::none, damage::neither_m_nor_z, damage::past_1_mb}) {
+        SCOPED_TRACE(testing::Message() << "damage " << int(d));
         resident_pc t(resident_pc::no_installation);
         t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
         t.psp = t.m.load_com(topicpop_com(), " C:", 0xD001, "C:\\TOPICPOP.COM");
@@ -236,14 +238,12 @@ TEST(ResidentCopy, TheSearchStopsAtADamagedChain) {
         ASSERT_TRUE(t.m.ended.kept_resident);
         // The system block between conventional and upper memory, before the copy.
         const uint32_t header = pc_model::linear(memory_top_segment - 1, 0);
-        if (past_the_top)
-            t.m.pc.write16(header + 3, 0xFFF0);
-        else
-            t.m.pc.write8(header, 'X');
+        if (d == damage::past_1_mb) t.m.pc.write16(header + 3, 0xFFF0);
+        if (d == damage::neither_m_nor_z) t.m.pc.write8(header, 'X');
         run_again again(t.m, " C:\\OTHER", first_program_segment);
         ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
-        EXPECT_TRUE(t.m.ended.kept_resident) << "nothing found: installed";
-        EXPECT_EQ(help_path_of(t), "C:\\");
+        EXPECT_EQ(t.m.ended.kept_resident, d != damage::none) << "installed when nothing is found";
+        EXPECT_EQ(help_path_of(t), d == damage::none ? "C:\\OTHER\\" : "C:\\");
         EXPECT_FALSE(t.m.pc.upper_memory_linked);
     }
 }

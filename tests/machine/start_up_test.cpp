@@ -127,6 +127,9 @@ TEST(StartUp, NoTextOnlyStartUpPrintsIsKept) {
         ASSERT_EQ(help.reason, stop_reason::program_ended) << help.machine.fault_text;
         // All but the banner's line, which every window's border shows.
         printed = help.machine.teletype.substr(2 + 50);
+        start_up removal(" /U");
+        ASSERT_EQ(removal.reason, stop_reason::program_ended) << removal.machine.fault_text;
+        printed += removal.machine.teletype.substr(2 + 50);
     }
     start_up s(" C:\\HELP");
     ASSERT_EQ(s.reason, stop_reason::program_ended) << s.machine.fault_text;
