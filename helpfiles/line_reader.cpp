@@ -41,12 +41,15 @@ constexpr bool is_name_character(char c) {
 }
 static_assert(!is_name_character(cut_name_mark), "a cut name must be refused");
 
-// The names DOS opens as its devices in every directory and with any
-// extension: a read from CON waits for the keyboard and echoes onto the
-// foreground's screen, AUX stalls. '#' stands for a digit 1 to 9; each
-// device name ends at a NUL, and the empty one behind the last ends the
-// list. In lower case, as a name is folded to compare. size: -1 byte
-// against a '|' after each (g++ 12, -Oz -flto)
+// The names DOS opens as its own devices in every directory and with any
+// extension. open_reader_file would refuse them too, once DOS said what it
+// opened; the list still saves the open, the query and the close, and it is
+// what lets the tools refuse these names from the name alone, on any
+// machine, where a driver's device shows only on a DOS that has the driver.
+// '#' stands for a digit 1 to 9; each device name ends at a NUL, and the
+// empty one behind the last ends the list. In lower case, as a name is
+// folded to compare. size: -1 byte against a '|' after each (g++ 12, -Oz
+// -flto)
 constexpr char device_names[] = "con\0aux\0prn\0nul\0com#\0lpt#\0clock$\0";
 
 }  // namespace
@@ -109,22 +112,32 @@ uint16_t open_help_file(const char* name) {
     // so refused.
     static_assert(longest_help_directory + 1 + file_name_size == help_path_size);
     const char* kept = store_file_name(help_files.help_path + help_files.file_slot, name);
-    uint16_t handle = is_openable_name(kept) ? dos_open_read(help_files.help_path) : 0;
+    uint16_t handle = is_openable_name(kept) ? open_reader_file(help_files.help_path) : 0;
     if (handle == 0) report_open_failure();
     return handle;
 }
 
-uint16_t dos_open_read(const char* path) {
+uint16_t open_reader_file(const char* path) {
     line_reader.unread_count = 0;
     line_reader.behind_line_end = 0;
     dos_result r = dos_open_file(path, dos_read_access);
     if (r.carry) return 0;
-    return line_reader.open_handle = r.ax;
+    uint16_t handle = r.ax;
+    // A driver's device (XMSXXXX0 of HIMEM, EMMXXXX0 of an EMS manager, a
+    // CD-ROM driver's) opens by its name in every folder, ahead of any file
+    // there, and reads without end. Only what DOS says is a file is kept.
+    r = dos_device_information(handle);
+    if (r.carry || (r.dx & dos_device_flag)) {
+        dos_close_file(handle);
+        return 0;
+    }
+    return line_reader.open_handle = handle;
 }
 
 char* read_line(char* buffer, uint16_t length) {
     uint16_t handle = line_reader.open_handle;
-    if (line_reader.unread_count != 0) dos_seek(handle, -int32_t(line_reader.unread_count), dos_from_current);
+    if (line_reader.unread_count != 0)
+        dos_move_file_pointer(handle, dos_from_current, -int32_t(line_reader.unread_count));
     dos_result r = dos_read_file(handle, buffer, length);
     bool at_line_start = line_reader.behind_line_end;
     line_reader.unread_count = 0;
@@ -148,20 +161,10 @@ char* read_line(char* buffer, uint16_t length) {
     return buffer;
 }
 
-uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin) {
-    dos_result r = dos_move_file_pointer(handle, origin, offset);
-    return r.carry ? r.ax : 0;
-}
-
 int32_t logical_tell(uint16_t handle) {
     dos_result r = dos_move_file_pointer(handle, dos_from_current, 0);
     if (r.carry) return -1;
     return int32_t(((uint32_t(r.dx) << 16) | r.ax) - line_reader.unread_count);
-}
-
-uint16_t dos_close(uint16_t handle) {
-    dos_close_file(handle);
-    return 0;
 }
 
 bool begins_with(const char* line, const char* tag) {

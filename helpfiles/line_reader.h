@@ -25,9 +25,9 @@ extern line_reader_fields line_reader;
 // Opens name in the help directory; reports the failure and does not return
 // when it cannot. Never returns 0.
 uint16_t open_help_file(const char* name);
-// 0 when the open failed; resets unread_count either way. A file opened
-// becomes the reader's file.
-uint16_t dos_open_read(const char* path);
+// 0 when the open failed or DOS opened a device, which is closed again;
+// resets unread_count either way. A file opened becomes the reader's file.
+uint16_t open_reader_file(const char* path);
 // From the reader's file: buffer holds length + 2 bytes; the line comes
 // back with one LF and a NUL, or nullptr when no line is left.
 char* read_line(char* buffer, uint16_t length);
@@ -37,9 +37,7 @@ inline char* read_line(char* buffer, uint16_t length, uint16_t handle) {
     line_reader.open_handle = handle;
     return read_line(buffer, length);
 }
-uint16_t dos_seek(uint16_t handle, int32_t offset, uint8_t origin);
 int32_t logical_tell(uint16_t handle);
-uint16_t dos_close(uint16_t handle);
 // Whether line starts with the whole of tag, byte for byte.
 bool begins_with(const char* line, const char* tag);
 // destination holds width + 1 bytes; returns where the NUL went.
@@ -58,4 +56,5 @@ char* store_file_name(char* destination, const char* name);
 // them a control character, a blank or one of "*+,./:;<=>?[\]| (bytes from
 // 80h on are allowed); and no part may be a DOS device (CON, AUX, PRN,
 // NUL, COM1-9, LPT1-9, CLOCK$, in any case, with or without an extension).
+// A driver's device, whose name no list holds, open_reader_file refuses.
 bool is_openable_name(const char* name);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "helpfiles/line_reader.h"
+#include "platform/platform.h"
 
 menu_tables_fields menu_tables;
 
@@ -68,7 +69,7 @@ void take_item(uint16_t position, char* line) {
         if (++i == menu_item_count) break;
     }
     menu_tables.screen_valid = false;
-    dos_close(line_reader.open_handle);
+    dos_close_file(line_reader.open_handle);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ static_assert(last_page + 2 == page_start_count - 1);
 [[gnu::noinline]] void read_page(int step) {
     bool forward = step > 0;
     paging.page_number = int16_t(paging.page_number + step);
-    dos_seek(line_reader.open_handle, paging.page_starts[paging.page_number - 1], dos_from_start);
+    dos_move_file_pointer(line_reader.open_handle, dos_from_start, paging.page_starts[paging.page_number - 1]);
     char buffer[page_line_limit + 2];
     char* shown = menu_tables.display_lines[0];
     for (;;) {
@@ -54,7 +54,7 @@ static_assert(last_page + 2 == page_start_count - 1);
         reached[0] = next_start;
     }
     menu_tables.screen_valid = false;
-    dos_close(line_reader.open_handle);
+    dos_close_file(line_reader.open_handle);
 }
 
 // The page number moves only once the file is open, so a failed open

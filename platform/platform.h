@@ -40,6 +40,8 @@ dos_result dos_open_file(const char* path, uint8_t access);          // 3Dh: ax 
 dos_result dos_read_file(uint16_t handle, void* buffer, uint16_t count);  // 3Fh: ax = bytes read
 dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);  // 42h: dx:ax
 void dos_close_file(uint16_t handle);                                 // 3Eh
+dos_result dos_device_information(uint16_t handle);  // 4400h: dx = the handle's device information
+constexpr uint16_t dos_device_flag = 0x80;  // in it: a device, not a file
 
 // Memory outside the program's segment, by segment and offset: the text
 // buffers. Every access names its segment; no other code relies on a segment

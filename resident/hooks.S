@@ -19,6 +19,9 @@ read_requests = 0x0A             # OCW3: back to the IRR, the power-on default
 timer_irq_bit = 0x01
 keyboard_data = 0x60
 keyboard_control = 0x61
+bda_segment = 0x40
+bda_keyboard_flags = 0x96        # the AT BIOS's keyboard flags at 40:96h
+last_byte_was_e0 = 0x02
 
 # Calls the previous handler of a hooked interrupt as the caller's own INT
 # would have: with the caller's flags, from the return frame, under its
@@ -55,6 +58,15 @@ keyboard_hook:
         out     %al, $keyboard_control
         pop     %ax
         out     %al, $keyboard_control
+        # The keypad slash's E0h has reached the BIOS, which would read the
+        # next byte, a Ctrl or Shift release say, as a grey key's and leave
+        # the key held. Its AT flag cleared as if no E0h had come; it is clear
+        # already behind any other byte.
+        push    %ds
+        push    $bda_segment
+        pop     %ds
+        andb    $~last_byte_was_e0 & 0xFF, bda_keyboard_flags
+        pop     %ds
         cli
         mov     $end_of_interrupt, %al
         out     %al, $pic_command

@@ -106,6 +106,17 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
     return {ax, dx, carry};
 }
 
+dos_result dos_device_information(uint16_t handle) {
+    uint16_t ax, dx;
+    bool carry;
+    asm volatile("mov $0x4400, %%ax\n\t"
+                 "callw dos_service"
+                 : "=a"(ax), "=d"(dx), "=@ccc"(carry)
+                 : "b"(handle)
+                 : "memory");
+    return {ax, dx, carry};
+}
+
 void dos_close_file(uint16_t handle) {
     asm volatile("mov $0x3E, %%ah\n\t"
                  "callw dos_service"

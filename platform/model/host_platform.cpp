@@ -69,6 +69,11 @@ dos_result dos_move_file_pointer(uint16_t handle, uint8_t method, int32_t offset
 
 void dos_close_file(uint16_t handle) { host_pc.close_file(handle); }
 
+dos_result dos_device_information(uint16_t handle) {
+    auto f = host_pc.device_information(handle);
+    return {f.ax, f.dx, f.carry};
+}
+
 void poke_far(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t address = pc_model::linear(segment, offset);
     if (in_text_buffer(address)) ++host_pc.screen_writes;

@@ -44,7 +44,8 @@ std::string canonical(const std::string& dos_path) {
 
 struct pc_file_table {
     struct file_entry {
-        std::FILE* stream = nullptr;
+        std::FILE* stream = nullptr;  // none for a device
+        const pc_driver_device* device = nullptr;
         std::string key;
         int64_t position = 0;
         // The bytes read from the host last, from window_start: a reader
@@ -74,7 +75,8 @@ struct pc_file_table {
     };
     std::map<uint16_t, file_entry> handles;
     ~pc_file_table() {
-        for (auto& [h, f] : handles) std::fclose(f.stream);
+        for (auto& [h, f] : handles)
+            if (f.stream) std::fclose(f.stream);
     }
 };
 
@@ -268,12 +270,20 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
         if (a != critical_error_answer::ignore && a != critical_error_answer::retry)
             return failure(error_fail_on_critical);
     }
-    bool directory_missing = false;
-    std::filesystem::path host = resolve(dos_path, directory_missing);
-    if (host.empty()) return failure(directory_missing ? error_path_not_found : error_file_not_found);
     uint16_t handle = first_file_handle;
     auto& handles = open_files().handles;
     while (handles.count(handle)) ++handle;
+    if (const pc_driver_device* device = driver_device_named(dos_path)) {
+        if (handle >= handle_limit) return failure(error_too_many_open_files);
+        pc_file_table::file_entry& f = handles[handle];
+        f.device = device;
+        f.key = key;
+        result.ax = handle;
+        return result;
+    }
+    bool directory_missing = false;
+    std::filesystem::path host = resolve(dos_path, directory_missing);
+    if (host.empty()) return failure(directory_missing ? error_path_not_found : error_file_not_found);
     host_file_kind kind = host_file_kind_of(host);
     // The folder holds an entry of the name: a link to nothing, or no file.
     auto not_a_file = [&] {
@@ -303,6 +313,11 @@ pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint
         return result;
     }
     pc_file_table::file_entry& f = it->second;
+    if (f.device) {
+        std::fill_n(buffer, count, f.device->fill);
+        result.ax = count;
+        return result;
+    }
     if (not_ready.count(f.key)) {
         critical_error_answer a = drive_not_ready(f.key);
         if (a == critical_error_answer::ignore) {
@@ -339,6 +354,7 @@ pc_model::file_result pc_model::move_file_pointer(uint16_t handle, uint8_t metho
         return result;
     }
     pc_file_table::file_entry& f = it->second;
+    if (f.device) return result;  // a device's pointer stays at 0
     int64_t base = 0;
     if (method == 1) base = f.position;
     if (method == 2) {
@@ -363,7 +379,7 @@ pc_model::file_result pc_model::close_file(uint16_t handle) {
         result.ax = failed ? result.ax : error_invalid_handle;
         return result;
     }
-    std::fclose(it->second.stream);
+    if (it->second.stream) std::fclose(it->second.stream);
     handles.erase(it);
     return result;
 }
@@ -534,6 +550,31 @@ void pc_model::memory_service(pc_registers& r) {
     }
 }
 
+pc_model::file_result pc_model::device_information(uint16_t handle) {
+    ++dos_calls[0x44];
+    file_result result;
+    if (fault_strikes(file_call::device_query, result)) return result;
+    auto& handles = open_files().handles;
+    auto it = handles.find(handle);
+    if (it == handles.end()) {
+        result.carry = true;
+        result.ax = error_invalid_handle;
+        return result;
+    }
+    constexpr uint16_t is_device = 0x0080, not_written = 0x0040, drive_c = 2;
+    result.dx = it->second.device ? is_device : not_written | drive_c;
+    result.ax = result.dx;
+    return result;
+}
+
+const pc_driver_device* pc_model::driver_device_named(const std::string& dos_path) const {
+    std::string name = dos_path.substr(dos_path.find_last_of("\\/:") + 1);
+    name = name.substr(0, name.find('.'));
+    for (const auto& device : driver_devices)
+        if (lower(device.name) == lower(name)) return &device;
+    return nullptr;
+}
+
 void pc_model::dos_service(pc_registers& r) {
     auto apply = [&](const file_result& f) {
         r.carry = f.carry;
@@ -598,6 +639,16 @@ void pc_model::dos_service(pc_registers& r) {
     case 0x52:
     case 0x58:
         memory_service(r);
+        break;
+    case 0x44:
+        if (r.al() == 0x00) {
+            file_result f = apply(device_information(r.bx));
+            if (!f.carry) r.dx = f.dx;
+            break;
+        }
+        ++dos_calls[0x44];
+        r.carry = true;
+        r.ax = error_invalid_function;
         break;
     case 0x4C:
         ++dos_calls[0x4C];

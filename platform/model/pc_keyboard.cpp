@@ -1,11 +1,14 @@
 // The PC model's keyboard interrupt: scan codes of set 1 into the shift state
-// and key words, as the IBM BIOS makes them for the keys tests use.
+// and key words, kept in the BIOS data as the AT BIOS keeps them, for the keys
+// tests use.
 #include "pc_model.h"
 
 namespace {
 
 constexpr uint8_t right_shift = 0x01, left_shift = 0x02, ctrl = 0x04, alt = 0x08;
 constexpr uint8_t num_lock = 0x20, caps_lock = 0x40;
+constexpr uint8_t left_ctrl_held = 0x01, left_alt_held = 0x02;    // in 40:18h
+constexpr uint8_t right_ctrl_held = 0x04, right_alt_held = 0x08;  // in 40:96h
 
 // Key words by make code: plain, with Shift, with Ctrl, with Alt; 0 where
 // the BIOS stores nothing.
@@ -72,35 +75,8 @@ key_words words_for(uint8_t scan) {
 
 bool is_keypad(uint8_t scan) { return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E; }
 
-}  // namespace
-
-void pc_model::keyboard_scan_code(uint8_t code) {
-    if (code == 0xE0) {
-        extended_prefix = true;
-        return;
-    }
-    bool extended = extended_prefix;
-    extended_prefix = false;
-    bool release = code & 0x80;
-    uint8_t scan = code & 0x7F;
-    uint8_t bit = 0;
-    switch (scan) {
-    case 0x2A: bit = extended ? 0 : left_shift; break;  // E0 2A is a fake shift of the grey keys
-    case 0x36: bit = extended ? 0 : right_shift; break;
-    case 0x1D: bit = ctrl; break;
-    case 0x38: bit = alt; break;
-    default: break;
-    }
-    if (scan == 0x2A || scan == 0x36 || scan == 0x1D || scan == 0x38) {
-        if (release)
-            shift_flags &= uint8_t(~bit);
-        else
-            shift_flags |= bit;
-        return;
-    }
-    if (release) return;
-    if (scan == 0x3A) { shift_flags ^= caps_lock; return; }
-    if (scan == 0x45) { shift_flags ^= num_lock; return; }
+// The key word of a make code under the shift state, 0 for none.
+uint16_t key_word(uint8_t scan, bool extended, uint8_t shift_flags) {
     key_words k = words_for(scan);
     bool shifted = shift_flags & (left_shift | right_shift);
     if (is_keypad(scan) && !extended && (shift_flags & num_lock)) shifted = !shifted;
@@ -117,5 +93,60 @@ void pc_model::keyboard_scan_code(uint8_t code) {
         if (c >= 'a' && c <= 'z') word = uint16_t((word & 0xFF00) | (c - 32));
         else if (c >= 'A' && c <= 'Z') word = uint16_t((word & 0xFF00) | (c + 32));
     }
-    if (word) type_key(word);
+    return word;
+}
+
+}  // namespace
+
+void pc_model::keyboard_scan_code(uint8_t code) {
+    uint8_t flags = read8(bda_keyboard_flags);
+    if (code == 0xE0) {
+        write8(bda_keyboard_flags, flags | last_byte_was_e0);
+        return;
+    }
+    // Whatever follows E0h, a release too, is taken for a grey key's.
+    const bool extended = flags & last_byte_was_e0;
+    flags &= uint8_t(~last_byte_was_e0);
+    uint8_t shift_flags = read8(bda_shift_state), left_keys = read8(bda_left_shift_keys);
+    const bool release = code & 0x80;
+    const uint8_t scan = code & 0x7F;
+    // Ctrl and Alt: the left key in 40:18h, the right one (behind E0h) in
+    // 40:96h, the shift state's bit while either is held.
+    auto hold = [&](uint8_t& keys, uint8_t key_bit) {
+        if (release)
+            keys &= uint8_t(~key_bit);
+        else
+            keys |= key_bit;
+    };
+    switch (scan) {
+    case 0x2A:  // E0 2A and E0 36 are the grey keys' fake shifts
+        if (!extended) hold(shift_flags, left_shift);
+        break;
+    case 0x36:
+        if (!extended) hold(shift_flags, right_shift);
+        break;
+    case 0x1D:
+    case 0x38: {
+        const bool is_ctrl = scan == 0x1D;
+        const uint8_t left_bit = is_ctrl ? left_ctrl_held : left_alt_held;
+        const uint8_t right_bit = is_ctrl ? right_ctrl_held : right_alt_held;
+        const uint8_t state_bit = is_ctrl ? ctrl : alt;
+        if (extended)
+            hold(flags, right_bit);
+        else
+            hold(left_keys, left_bit);
+        const bool held = (flags & right_bit) || (left_keys & left_bit);
+        shift_flags = uint8_t(held ? shift_flags | state_bit : shift_flags & ~state_bit);
+        break;
+    }
+    default:
+        if (release) break;
+        if (scan == 0x3A) { shift_flags ^= caps_lock; break; }
+        if (scan == 0x45) { shift_flags ^= num_lock; break; }
+        if (uint16_t word = key_word(scan, extended, shift_flags)) type_key(word);
+        break;
+    }
+    write8(bda_keyboard_flags, flags);
+    write8(bda_shift_state, shift_flags);
+    write8(bda_left_shift_keys, left_keys);
 }

@@ -196,7 +196,7 @@ void pc_model::keyboard_service(pc_registers& r) {
         if (!r.zero) r.ax = key_buffer.front();
         break;
     case 0x02:
-    case 0x12: r.set_al(shift_flags); break;
+    case 0x12: r.set_al(read8(bda_shift_state)); break;
     default: break;
     }
 }

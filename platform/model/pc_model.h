@@ -44,6 +44,13 @@ constexpr int text_page_count = 8;
 // The BIOS data that the video services keep in memory, at 40:00h.
 constexpr uint32_t bda_page_start = 0x44E;   // word: the page shown's offset in the text buffer
 constexpr uint32_t bda_active_page = 0x462;  // byte
+// The keyboard BIOS's state, where the AT BIOS keeps it: programs read it
+// there, and some mend it.
+constexpr uint32_t bda_shift_state = 0x417;       // byte: the shift state that INT 16h 02h gives
+constexpr uint32_t bda_left_shift_keys = 0x418;   // byte: bit 0 the left Ctrl held, bit 1 the left Alt
+constexpr uint32_t bda_keyboard_flags = 0x496;    // byte: bit 1 the last byte was E0h, bits 2 and 3
+                                                  // the right Ctrl and the right Alt held
+constexpr uint8_t last_byte_was_e0 = 0x02;        // of bda_keyboard_flags
 constexpr uint32_t memory_size = 0x110000;  // 1 MB and the area above it
 
 // What the INT 24h handler answers for a file operation on a drive marked
@@ -62,8 +69,9 @@ struct critical_error_record {
 };
 
 // The DOS file calls by kind; a position query is a 42h with method 1 and
-// offset 0, a seek any other 42h.
-enum class file_call : uint8_t { none, any, open, read, seek, position_query, close };
+// offset 0, a seek any other 42h; a device query 4400h, which tells a
+// device from a file.
+enum class file_call : uint8_t { none, any, open, device_query, read, seek, position_query, close };
 
 // One DOS file call made to fail, set by a test: the nth call of its kind
 // (of any kind for file_call::any) from the moment it is set fails with
@@ -101,6 +109,14 @@ host_file_kind host_file_kind_of(const std::filesystem::path& host);
 // why not.
 std::FILE* open_host_file(const std::filesystem::path& host, host_file_kind& kind);
 
+// A character device that an installed driver adds: DOS opens it by its
+// name, with any extension, in every folder and ahead of any file there.
+// A read gives as many bytes of fill as asked, without end.
+struct pc_driver_device {
+    std::string name;  // in capitals, as the driver's header holds it
+    uint8_t fill;
+};
+
 // A folder of drive C: that is a host folder outside drive_root, as a
 // network drive's folder is: the tools show an author's own folder as
 // C:\HELP this way, with nothing made on the host to link it.
@@ -122,10 +138,8 @@ struct pc_state {
     // until another page is selected.
     std::array<uint16_t, text_page_count> page_cursors{};
 
-    // Keyboard BIOS state.
+    // Keyboard BIOS state; the shift keys' is in the BIOS data.
     std::deque<uint16_t> key_buffer;
-    uint8_t shift_flags = 0;       // the BIOS shift state byte
-    bool extended_prefix = false;  // E0 seen by the keyboard interrupt
     static constexpr size_t key_buffer_capacity = 15;
 
     // Counters that tests check against the performance rules.
@@ -145,6 +159,8 @@ struct pc_state {
 
     // DOS file state.
     unsigned handle_limit = 20;          // handles of the process, the five standard ones included
+    // As HIMEM's and an EMS manager's devices read.
+    std::vector<pc_driver_device> driver_devices{{"XMSXXXX0", 0x00}, {"EMMXXXX0", 0xF4}};
     std::set<std::string> not_ready;     // lower-case DOS paths (no drive) whose drive is "not ready"
     // Calls the INT 24h handler with critical_error_type() in AH; unset, the answer is fail.
     std::function<critical_error_answer(pc_model&)> on_critical_error;
@@ -207,7 +223,8 @@ struct pc_model : pc_state {
     void dos_service(pc_registers& r);       // INT 21h
 
     // The BIOS keyboard interrupt's work for one byte from port 60h: shift
-    // state, E0 prefix, and the key word into the buffer.
+    // state, E0 prefix, and the key word into the buffer. A byte behind E0h
+    // is a grey key's, its release too, as the AT BIOS reads it.
     void keyboard_scan_code(uint8_t code);
     void type_key(uint16_t key_word);  // straight into the buffer
 
@@ -278,12 +295,19 @@ struct pc_model : pc_state {
     file_result read_file(uint16_t handle, uint8_t* buffer, uint16_t count);
     file_result move_file_pointer(uint16_t handle, uint8_t method, int32_t offset);
     file_result close_file(uint16_t handle);
+    // 4400h: DX bit 7 set for a device, else the drive's number.
+    file_result device_information(uint16_t handle);
     unsigned open_handles() const;
-    uint32_t file_calls() const { return dos_calls[0x3D] + dos_calls[0x3E] + dos_calls[0x3F] + dos_calls[0x42]; }
+    uint32_t file_calls() const {
+        return dos_calls[0x3D] + dos_calls[0x3E] + dos_calls[0x3F] + dos_calls[0x42] + dos_calls[0x44];
+    }
     // Where a DOS path lands in the host folder, or empty when nothing does.
     // A name matches whatever its case; of two host names that differ only
     // in case, the one written as asked is taken, else the first in order.
     std::filesystem::path resolve(const std::string& dos_path, bool& directory_missing) const;
+    // The driver's device that a path's last name opens, whatever folder it
+    // names, or nullptr.
+    const pc_driver_device* driver_device_named(const std::string& dos_path) const;
 
 private:
     pc_file_table& open_files();

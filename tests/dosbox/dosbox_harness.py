@@ -237,6 +237,16 @@ class KeyedSession:
             xdotool(self.display, "key", "--clearmodifiers", name)
             self._request("F11", b"K", name)
 
+    def events(self, *events: str):
+        """Key events as given, each "down NAME" or "up NAME", so that keys can be let go
+        in any order; then the sync."""
+        args = []
+        for event in events:
+            kind, name = event.split()
+            args += ["keydown" if kind == "down" else "keyup", name]
+        xdotool(self.display, *args)
+        self._request("F11", b"K", ", ".join(events))
+
     def type(self, text: str):
         """Types text; a line feed stands for Enter."""
         for i, line in enumerate(text.split("\n")):

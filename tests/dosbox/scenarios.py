@@ -132,6 +132,7 @@ MENUS = {
     "sub": ("", ["F1  - Deeper", "F2  - Main again", "F3  - Notes", "F4  - Index", "F5  - Dotted"]),
     "console": ("A blank before the colon", ["F1  - Console"]),
     "other": ("Other library", ["F1  - Other notes"]),
+    "device": ("A driver's device", ["F1  - Expanded memory"]),
     "deep": ("A title of fifty-nine characters, four more than fit in it!", [
         "F1  - Two pages",
         "F2  - A page file over 64 KB",
@@ -308,6 +309,10 @@ def key(*names: str):
     return ("key", names)
 
 
+def events(*events: str):
+    return ("events", events)
+
+
 def typed(text: str):
     return ("type", text)
 
@@ -460,6 +465,39 @@ SCENARIOS = [
         key("Escape"),
         snap("after", Same("before")),
     ]),
+    # Ctrl let go before the keypad slash, whose E0h the BIOS has taken when
+    # TOPICPOP swallows the slash: the BIOS must not read the Ctrl's release as
+    # a grey key's, the right Ctrl's, and leave the left one held, so that F1
+    # came as Ctrl+F1 and the prompt's letters as control characters.
+    Scenario("keypad_slash_with_ctrl_let_go_first", steps=[
+        snap("before"),
+        events("down Control_L", "down KP_Divide", "up Control_L", "up KP_Divide"),
+        snap("menu", Menu("main")),
+        key("F1"),
+        snap("sub-menu", Menu("sub", frame_label="")),
+        key("Escape"),
+        snap("after", Same("before")),
+        typed("echo abc\n"),
+        snap("prompt", Scrolled("before", 3, ["C:\\>echo abc", "abc", "", "C:\\>"], (24, 4))),
+        # A Ctrl left held let go, and the line it spoilt dropped, for the harness's own typing.
+        events("down Control_L", "up Control_L"),
+        key("Escape"),
+    ]),
+    # DOSBox's EMS (ems=true, its default) installs the device EMMXXXX0, which
+    # DOS opens by name in every folder: the topic gets the error box, not a
+    # page of what the device reads.
+    Scenario("driver_device_as_a_topic", library={"mainhelp.mnu": b".title:A driver's device\r\n"
+                                                                   b"emmxxxx0:Expanded memory\r\n"}, steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("menu", Menu("device")),
+        key("F1"),
+        snap("error", ErrorBox(HELP_PATH + "\\emmxxxx0")),
+        key("Escape"),
+        snap("main menu afresh", Menu("device")),
+        key("Escape"),
+        snap("after", Same("before")),
+    ]),
     Scenario("page_file_over_64_kb", steps=[
         snap("before"),
         key(HOT_KEY, "F3", "F2"),
@@ -565,6 +603,8 @@ def run(scenario: Scenario, com: Path, programs: Path, keep: Path | None) -> int
                     for step in scenario.steps:
                         if step[0] == "key":
                             session.key(*step[1])
+                        elif step[0] == "events":
+                            session.events(*step[1])
                         elif step[0] == "type":
                             session.type(step[1])
                         elif step[0] == "host":

@@ -6,6 +6,7 @@
 
 #include "tests/fuzz/fuzz_library.h"
 #include "helpfiles/line_reader.h"
+#include "platform/platform.h"
 #include "tests/fuzz/reading_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     reset_model_over_library();
     write_library_file("t.txt", bytes);
-    uint16_t handle = dos_open_read("C:\\t.txt");
+    uint16_t handle = open_reader_file("C:\\t.txt");
     FUZZ_CHECK(handle != 0);
     rules::line_source expected{bytes, limit, 0};
     // Exactly the bytes read_line may use, so that ASan sees one more.
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::string(display.data()) == rules::expanded(rules::text_of(*line), width));
     }
     FUZZ_CHECK(read_line(buffer.data(), limit, handle) == nullptr);
-    dos_close(handle);
+    dos_close_file(handle);
     FUZZ_CHECK(host_pc.open_handles() == 0);
     return 0;
 }

@@ -40,7 +40,9 @@
 
 # IRQ 1: the byte at port 60h into the model's shift state and key buffer,
 # the acknowledge toggle of port 61h, then the end of interrupt. Keeps every
-# register.
+# register. The model keeps the shift state in the BIOS data as the AT BIOS
+# does, with its flag of an E0h just taken in 40:96h, by which it reads the
+# next byte, a release too, as a grey key's.
         .org    BIOS_KEYBOARD_HANDLER
         sti
         push    %ax

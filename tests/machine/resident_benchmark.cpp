@@ -75,6 +75,7 @@ std::vector<readme_row> figure_rows(const symbol_table& image, const tour_figure
         {"| hot key to the finished main menu |", " " + grouped(f.to_main_menu) + " instructions,"},
         {"| DOS calls of one page turn |",
          " " + grouped(page_turn) + ": " + counted(page_turn_calls(f, 0x3D)) + " open, " +
+             counted(page_turn_calls(f, 0x44)) + " query whether DOS opened a device, " +
              counted(page_turn_calls(f, 0x3F)) + " reads (ten lines and the look-ahead), " +
              counted(page_turn_calls(f, 0x42)) + " pointer moves, " + counted(page_turn_calls(f, 0x3E)) + " close |"},
         {"| resident stack used at most |",

@@ -2,8 +2,13 @@
 // may start, and the foreground program and screen untouched around it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "tests/machine/bios_layout.h"
@@ -202,6 +207,45 @@ TEST(HotKey, OnlyCtrlWithTheSlashMakeCodeCounts) {
             passed.push_back(code);
         }
         EXPECT_EQ(reached_bios, passed);
+    }
+}
+
+// The keypad slash sends E0h before its make code, and the BIOS has taken
+// the E0h when the hook swallows the 35h. A modifier let go before the slash
+// must then still be read as that key's release, not a grey key's: else it
+// stays held for the window's keys and the foreground's.
+TEST(HotKey, OnTheKeypadSlashLeavesNoModifierHeld) {
+    struct {
+        const char* keys;
+        std::vector<uint8_t> scan_codes;
+    } cases[] = {
+        {"ctrl let go before the keypad slash", {0x1D, 0xE0, 0x35, 0x9D, 0xE0, 0xB5}},
+        {"ctrl+shift, shift let go first", {0x1D, 0x2A, 0xE0, 0x35, 0xAA, 0x9D, 0xE0, 0xB5}},
+        {"the keypad slash let go first", {0x1D, 0xE0, 0x35, 0xE0, 0xB5, 0x9D}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        resident_pc t;
+        t.foreground(small_program::computing);
+        for (uint8_t code : c.scan_codes) t.m.press_key({code});
+        t.m.run(100000);
+        ASSERT_TRUE(t.popup_requested());
+        EXPECT_EQ(t.m.pc.read8(bda_keyboard_flags) & last_byte_was_e0, 0);
+        EXPECT_EQ(t.m.pc.read8(bda_shift_state), 0);
+        ASSERT_TRUE(t.tick_until_pop_up()) << t.m.fault_text;
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        ASSERT_TRUE(t.main_menu_shown());
+        // F1 from the keyboard, through the BIOS's shift state: the first topic.
+        t.m.press_key({0x3B, 0xBB});
+        t.idle_at_last_key = t.idle_in_pop_up;
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_FALSE(t.main_menu_shown());
+        t.m.press_key({0x01, 0x81});
+        ASSERT_TRUE(t.m.run_until([&] { return !t.popup_active(); }, 10'000'000) == stop_reason::predicate);
+        // The foreground's next letter is a plain one.
+        t.m.press_key({0x1E, 0x9E});
+        t.m.run(100000);
+        EXPECT_EQ(t.m.pc.key_buffer, std::deque<uint16_t>{0x1E61});
     }
 }
 
@@ -430,6 +474,33 @@ TEST(PopUp, CriticalErrorsGetTheFirstAllowedOfFailIgnoreRetryAndNeverAnAbort) {
         EXPECT_EQ(t.m.stub_calls[0x24], dos_handler_calls);  // the foreground's handler was never asked
         ASSERT_TRUE(t.leave_pop_up());
     }
+}
+
+// The model's DOS has the devices of HIMEM and of an EMS manager, which it
+// opens by name in every folder: a menu that names one gets the open-failure
+// box, not a page of what the device reads without end.
+TEST(PopUp, ADriversDeviceNamedByAMenuIsAFileNotOpened) {
+    namespace fs = std::filesystem;
+    const fs::path library = fs::temp_directory_path() / ("topicpop-devices-" + std::to_string(getpid()));
+    fs::create_directories(library);
+    std::ofstream(library / "mainhelp.mnu", std::ios::binary) << "xmsxxxx0:Extended memory\r\nemmxxxx0.txt:Expanded\r\n";
+    resident_pc t(" C:", library.string());
+    ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
+    t.foreground(small_program::computing);
+    ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
+    for (const char* device : {"F1", "F2"}) {
+        SCOPED_TRACE(device);
+        t.keys = key_words(device);
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_EQ(t.row(9, 17, 40), "ERROR - Can't open file:");
+        EXPECT_EQ(t.row(11, 19, 33), device[1] == '1' ? "C:\\xmsxxxx0    " : "C:\\emmxxxx0.txt");
+        EXPECT_EQ(t.m.pc.open_handles(), 0u);
+        t.keys = key_words("Enter");
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_TRUE(t.main_menu_shown());
+    }
+    ASSERT_TRUE(t.leave_pop_up());
+    fs::remove_all(library);
 }
 
 TEST(PopUp, AWholeVisitLeavesScreenAndCursorExactlyAsTheyWere) {

@@ -76,6 +76,13 @@ TEST(Checker, FilesTopicPopCannotOpen) {
           "shows \"Can't open file\"; rename the file and the topic",
           "lib: 2 files, 1 page: 1 error, 0 warnings"},
          1},
+        // A driver adds devices that DOS opens by name in every folder, as
+        // the model's DOS has HIMEM's and an EMS manager's.
+        {"a driver's device name", menu_library({"page.txt:Page", "EMMXXXX0.txt:Expanded memory"}),
+         {"lib/mainhelp.mnu:2: error: TOPICPOP will not open \"EMMXXXX0.txt\", a name DOS keeps for a device: F2 "
+          "shows \"Can't open file\"; rename the file and the topic",
+          "lib: 2 files, 1 page: 1 error, 0 warnings"},
+         1},
         {"names DOS reads otherwise, or not at all",
          {{"mainhelp.mnu", dos_lines({"con :Console", "introduction:Intro", "..\\page.txt:Up",
                                       "sub\\con:Sub console", "a.b.mnu:Dotted"})},

@@ -126,8 +126,8 @@ TEST(FileFaults, EveryFileCallOfEachCommandFailedInTurn) {
 
 // Each kind of call failing at its first use in a page turn, counted by kind.
 TEST(FileFaults, EachKindOfCallFailsWhereAPageTurnMakesIt) {
-    for (file_call kind : {file_call::open, file_call::read, file_call::seek, file_call::position_query,
-                           file_call::close}) {
+    for (file_call kind : {file_call::open, file_call::device_query, file_call::read, file_call::seek,
+                           file_call::position_query, file_call::close}) {
         SCOPED_TRACE(int(kind));
         reset_state(library, "C:\\");
         pop_up_with_fault(commands[2], {.kind = kind, .nth = 1, .error = 6});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "helpfiles_fixture.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
     // with one read request and at most one seek each.
     std::vector<std::string> lines_of(const std::string& bytes, uint16_t length = 98) {
         write_file("t.txt", bytes);
-        uint16_t handle = dos_open_read("C:\\HELP\\t.txt");
+        uint16_t handle = open_reader_file("C:\\HELP\\t.txt");
         EXPECT_NE(handle, 0);
         std::vector<std::string> lines;
         std::vector<char> buffer(length + 2);
@@ -33,7 +34,7 @@ protected:
             lines.push_back(line);
             if (lines.size() > 2000) break;
         }
-        dos_close(handle);
+        dos_close_file(handle);
         EXPECT_EQ(host_pc.open_handles(), 0u);
         return lines;
     }
@@ -103,7 +104,7 @@ TEST_F(LineReader, LongLinesSplitAndPendingBytesComeBack) {
 
 TEST_F(LineReader, PendingBytesAndLogicalPosition) {
     write_file("t.txt", "ab\r\ncd\n");
-    uint16_t handle = dos_open_read("C:\\HELP\\t.txt");
+    uint16_t handle = open_reader_file("C:\\HELP\\t.txt");
     char buffer[100];
     EXPECT_STREQ(read_line(buffer, 98, handle), "ab\n");
     EXPECT_EQ(line_reader.unread_count, 3);
@@ -111,10 +112,10 @@ TEST_F(LineReader, PendingBytesAndLogicalPosition) {
     EXPECT_STREQ(read_line(buffer, 98, handle), "cd\n");
     EXPECT_EQ(line_reader.unread_count, 0);
     EXPECT_EQ(read_line(buffer, 98, handle), nullptr);
-    dos_close(handle);
+    dos_close_file(handle);
     // A new open forgets what the last file left pending.
     line_reader.unread_count = 7;
-    EXPECT_EQ(dos_open_read("C:\\HELP\\none.txt"), 0);
+    EXPECT_EQ(open_reader_file("C:\\HELP\\none.txt"), 0);
     EXPECT_EQ(line_reader.unread_count, 0);
     EXPECT_EQ(logical_tell(handle), -1);  // the handle is closed
 }
@@ -129,23 +130,23 @@ TEST_F(LineReader, PositionsBeyondSixteenBits) {
         bytes += "line " + std::to_string(i) + text(size_t(i % 7)) + "\r\n";
     }
     write_file("big.txt", bytes);
-    uint16_t handle = dos_open_read("C:\\HELP\\big.txt");
+    uint16_t handle = open_reader_file("C:\\HELP\\big.txt");
     char buffer[100];
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
         ASSERT_NE(read_line(buffer, 98, handle), nullptr);
         ASSERT_EQ(logical_tell(handle), starts[i + 1]) << i;
     }
-    dos_close(handle);
+    dos_close_file(handle);
 
     for (size_t i : {size_t(3100), starts.size() - 2}) {
         ASSERT_GT(starts[i], i == 3100 ? 32767 : 65535);
-        handle = dos_open_read("C:\\HELP\\big.txt");
-        dos_seek(handle, starts[i], 0);
+        handle = open_reader_file("C:\\HELP\\big.txt");
+        dos_move_file_pointer(handle, dos_from_start, starts[i]);
         std::string expected = "line " + std::to_string(i) + text(i % 7) + "\n";
         char* line = read_line(buffer, 98, handle);
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(std::string(line), expected);
-        dos_close(handle);
+        dos_close_file(handle);
     }
 }
 
@@ -180,7 +181,7 @@ TEST_F(LineReader, OpenHelpFileByName) {
     uint16_t handle = open_help_file("intro.txt");
     EXPECT_NE(handle, 0);
     EXPECT_STREQ(help_files.help_path, "C:\\HELP\\intro.txt");
-    dos_close(handle);
+    dos_close_file(handle);
 
     EXPECT_TRUE(reports_open_failure([] { open_help_file("gone.txt"); }));
     EXPECT_STREQ(help_files.help_path, "C:\\HELP\\gone.txt");
@@ -244,9 +245,42 @@ TEST_F(LineReader, OnlyExactDosNamesAreOpened) {
         std::replace(host_name.begin(), host_name.end(), '\\', '/');
         write_file(host_name, "x");
         EXPECT_TRUE(is_openable_name(name)) << name;
-        dos_close(open_help_file(name));
+        dos_close_file(open_help_file(name));
     }
     EXPECT_EQ(host_pc.open_handles(), 0u);
+}
+
+// A driver adds devices that no list of names holds, and DOS opens each by
+// its name in every folder, ahead of a file of that name: what DOS opened is
+// asked, and a device is closed again and reported as a file not opened.
+// So is one that DOS cannot tell of.
+TEST_F(LineReader, WhatDosOpensAsADeviceIsClosedAndReported) {
+    std::filesystem::create_directory(root / "HELP" / "sub");
+    write_file("xmsxxxx0", "a file the device hides");
+    const char* devices[] = {"xmsxxxx0", "XMSXXXX0", "emmxxxx0.txt", "EmmXXXX0.MNU", "sub\\xmsxxxx0", "no\\emmxxxx0"};
+    for (const char* name : devices) {
+        SCOPED_TRACE(name);
+        host_pc.dos_calls.fill(0);
+        EXPECT_TRUE(is_openable_name(name));  // the name alone cannot tell
+        EXPECT_TRUE(reports_open_failure([&] { open_help_file(name); }));
+        EXPECT_EQ(host_pc.dos_calls[0x3D], 1u);
+        EXPECT_EQ(host_pc.dos_calls[0x44], 1u);
+        EXPECT_EQ(host_pc.dos_calls[0x3E], 1u);
+        EXPECT_EQ(host_pc.dos_calls[0x3F], 0u);
+        EXPECT_EQ(host_pc.open_handles(), 0u);
+        EXPECT_EQ(std::string(help_files.help_path), std::string("C:\\HELP\\") + name);
+    }
+    write_file("t.txt", "a file\n");
+    host_pc.fault = {.kind = file_call::device_query, .nth = 1, .error = 6};
+    EXPECT_TRUE(reports_open_failure([] { open_help_file("t.txt"); }));
+    EXPECT_EQ(host_pc.open_handles(), 0u);
+    // A file is kept open, once asked about.
+    host_pc.dos_calls.fill(0);
+    uint16_t handle = open_help_file("t.txt");
+    EXPECT_EQ(host_pc.dos_calls[0x44], 1u);
+    char buffer[20];
+    EXPECT_STREQ(read_line(buffer, 18, handle), "a file\n");
+    dos_close_file(handle);
 }
 
 TEST_F(LineReader, StoreFileNameCutsWithMark) {

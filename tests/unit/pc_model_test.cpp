@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/model/host_pc.h"
 
@@ -206,4 +209,76 @@ TEST(PcModel, ReadsWhatTheFileHoldsWhereverThePointerMoves) {
     EXPECT_EQ(host_pc.read_file(handle, buffer, 12).ax, 12);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 12), bytes.substr(65530, 12));
     host_pc.close_file(handle);
+}
+
+// The keyboard BIOS's state lies in the BIOS data as the AT BIOS keeps it,
+// and a byte behind E0h is read as a grey key's, a release too: the right
+// Ctrl's and Alt's apart from the left ones, E0h 2Ah and AAh the fake shift.
+TEST(PcModel, TheKeyboardReadsTheByteBehindE0hAsAGreyKeys) {
+    const struct {
+        const char* keys;
+        std::vector<uint8_t> scan_codes;
+        uint8_t shift_state;  // at 40:17h, after the codes
+        uint16_t letter;      // what A gives then
+    } cases[] = {
+        {"left ctrl down and up", {0x1D, 0x9D}, 0x00, 0x1E61},
+        {"both ctrls, the right one let go", {0x1D, 0xE0, 0x1D, 0xE0, 0x9D}, 0x04, 0x1E01},
+        {"both ctrls, the left one let go", {0x1D, 0xE0, 0x1D, 0x9D}, 0x04, 0x1E01},
+        {"left ctrl let go behind a lone E0h: the right one's release", {0x1D, 0xE0, 0x9D}, 0x04, 0x1E01},
+        {"right alt let go behind the left one", {0xE0, 0x38, 0x38, 0xE0, 0xB8}, 0x08, 0x1E00},
+        {"shift let go behind a lone E0h: the fake shift's release", {0x2A, 0xE0, 0xAA}, 0x02, 0x1E41},
+        {"the grey slash between", {0x2A, 0xE0, 0x35, 0xE0, 0xB5, 0xAA}, 0x00, 0x1E61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        host_pc.reset();
+        for (uint8_t code : c.scan_codes) host_pc.keyboard_scan_code(code);
+        host_pc.key_buffer.clear();
+        EXPECT_EQ(host_pc.read8(bda_shift_state), c.shift_state);
+        EXPECT_EQ(host_pc.read8(bda_keyboard_flags) & last_byte_was_e0, 0);
+        pc_registers r;
+        r.ax = 0x0200;
+        host_pc.keyboard_service(r);
+        EXPECT_EQ(r.al(), c.shift_state);
+        host_pc.keyboard_scan_code(0x1E);
+        EXPECT_EQ(host_pc.key_buffer, std::deque<uint16_t>{c.letter});
+    }
+    host_pc.reset();
+    host_pc.keyboard_scan_code(0xE0);
+    EXPECT_EQ(host_pc.read8(bda_keyboard_flags), last_byte_was_e0);
+}
+
+// Drivers' devices open by name, with any extension, in every folder and
+// ahead of a file of the name; 4400h tells them from files.
+TEST(PcModel, OpensDriversDevicesInEveryFolderAndTellsThemFromFiles) {
+    host_folder folder;
+    folder.write("text.txt", "text");
+    folder.write("emmxxxx0.txt", "a file the device hides");
+    host_pc.reset();
+    host_pc.drive_root = folder.path;
+    const struct {
+        const char* path;
+        bool device;
+        uint8_t fill;
+    } cases[] = {{"C:\\text.txt", false, 0},          {"C:\\XMSXXXX0", true, 0x00},
+                 {"C:\\nowhere\\xmsxxxx0.x", true, 0x00}, {"C:\\emmxxxx0.txt", true, 0xF4},
+                 {"emmxxxx0", true, 0xF4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        pc_model::file_result open = host_pc.open_file(c.path, 0);
+        ASSERT_FALSE(open.carry);
+        pc_model::file_result info = host_pc.device_information(open.ax);
+        EXPECT_FALSE(info.carry);
+        EXPECT_EQ((info.dx & 0x80) != 0, c.device);
+        if (c.device) {
+            uint8_t buffer[600] = {};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(host_pc.read_file(open.ax, buffer, sizeof buffer).ax, sizeof buffer);
+                EXPECT_EQ(std::count(buffer, buffer + sizeof buffer, c.fill), long(sizeof buffer));
+            }
+        }
+        EXPECT_FALSE(host_pc.close_file(open.ax).carry);
+    }
+    EXPECT_EQ(host_pc.open_handles(), 0u);
+    EXPECT_TRUE(host_pc.device_information(5).carry);
 }

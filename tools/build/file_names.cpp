@@ -43,7 +43,7 @@ std::string made_name(const topic& t, const std::string& extension, const name_b
     for (int n = 1;; ++n) {
         std::string number = n == 1 ? "" : std::to_string(n);
         std::string name = stem.substr(0, stem_length - number.size()) + number + extension;
-        if (book.free(name) && is_openable_name(name.c_str())) return name;
+        if (book.free(name) && refusal_of(name) == name_refusal::none) return name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "helpfiles/line_reader.h"
+#include "platform/platform.h"
 #include "tools/check/topicpop_reading.h"
 #include "tools/common/cp437.h"
 
@@ -102,7 +103,7 @@ bool scan_help_file(const char* dos_name, uint16_t limit, std::string host_bytes
             scan.lines.push_back(std::move(r));
             start = scan.lines.back().end;
         }
-        dos_close(handle);
+        dos_close_file(handle);
     });
 }
 

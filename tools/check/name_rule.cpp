@@ -5,13 +5,18 @@
 
 #include "helpfiles/help_path.h"
 #include "helpfiles/line_reader.h"
+#include "platform/model/host_pc.h"
 
 name_refusal refusal_of(const std::string& name) {
     file_name kept;
-    if (is_openable_name(store_file_name(kept, name.c_str()))) return name_refusal::none;
+    // A name the rule takes still opens a driver's device where DOS has the
+    // driver, and TOPICPOP refuses what DOS opens as a device: the model's
+    // DOS has HIMEM's and an EMS manager's.
+    if (is_openable_name(store_file_name(kept, name.c_str())))
+        return host_pc.driver_device_named(name) ? name_refusal::device : name_refusal::none;
     if (name.size() >= file_name_size) return name_refusal::too_long;
     // A device when the rule takes the name once no part can spell one (no
-    // DOS device begins with an x), else its form.
+    // name of its list begins with an x), else its form.
     std::string no_device = name;
     for (size_t i = 0; i < no_device.size(); ++i)
         if ((i == 0 || no_device[i - 1] == '\\') && std::isalpha(static_cast<unsigned char>(no_device[i])))
