@@ -691,7 +691,7 @@ CASES = {
     "resident": Case(resident),
     "memory_taken": Case(memory_taken),
     "second_start_and_removal": Case(second_start_and_removal),
-    "device_name": Case(device_name, waits_for="devices refused as topics"),
+    "device_name": Case(device_name),
 }
 
 
