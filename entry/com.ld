@@ -8,10 +8,12 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The pop-up's deepest use that the tour and the soak measure (the README's
-   Figures), 512 bytes beyond it for interrupts, which both hold it to, and
-   the data-segment word on top. */
-STACK_BYTES = 736;
+/* The pop-up's deepest use that the tour and the soak measure on the model
+   and the FreeDOS tier's tours under a real BIOS, which runs deeper (the
+   README's Figures), with room for a BIOS deeper still; 512 bytes beyond it
+   for interrupts, which all three hold it to; and the data-segment word on
+   top. */
+STACK_BYTES = 784;
 psp_command_tail = 0x80;
 /* Of the program segment prefix, DOS and memory listers read only what lies
    below its first file control block once the program is resident: the

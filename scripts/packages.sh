@@ -29,6 +29,9 @@ tools_packages=(g++ g++-multilib binutils cmake make libncurses-dev)
 build_packages=("${tools_packages[@]}" pkg-config googletest libgtest-dev libunicorn-dev python3)
 # What running it in DOSBox takes, with a display of its own for the tests.
 dosbox_packages=(dosbox xvfb xdotool)
+# What running it on the FreeDOS kernel takes: QEMU with SeaBIOS, and mtools
+# to fill its disk images.
+freedos_packages=(qemu-system-x86 mtools)
 # What running it in DOSBox-X under Node takes; npm comes with some Node
 # packages and is a package of its own in Debian's.
 dosboxx_packages=(nodejs)

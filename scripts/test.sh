@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: host unit tests, TOPICPOP.COM in the
 # CPU-emulator machine, end-to-end runs in DOSBox and, on older processors,
-# in DOSBox-X, the authors' tools, and the release (the DOS package unpacked
-# and run, the host install used).
+# in DOSBox-X, on the FreeDOS kernel under QEMU with a real BIOS, the authors'
+# tools, and the release (the DOS package unpacked and run, the host install
+# used).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 source "$top/scripts/packages.sh"
-need_packages "${build_packages[@]}" "${fuzz_packages[@]}" "${dosbox_packages[@]}" "${dosboxx_packages[@]}" "${tool_test_packages[@]}" "${release_packages[@]}"
+need_packages "${build_packages[@]}" "${fuzz_packages[@]}" "${dosbox_packages[@]}" "${dosboxx_packages[@]}" "${freedos_packages[@]}" "${tool_test_packages[@]}" "${release_packages[@]}"
 command -v npm >/dev/null || need_packages npm
 
 # DOSBox-X's npm package, installed again only when the lock file changed
