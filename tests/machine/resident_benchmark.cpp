@@ -57,7 +57,7 @@ std::vector<kept_part> kept_parts(const symbol_table& image) {
         {"resident code", section_size(image, ".text")},
         {"constant and initial data", section_size(image, ".rodata") + section_size(image, ".data")},
         {"window save area", window},
-        {"display lines", lines},
+        {"menu labels or page lines", lines},
         {"other zero-filled data", bss - window - lines},
         {"stack area", section_size(image, ".stack")},
     };
