@@ -19,7 +19,8 @@ const std::vector<uint8_t>& topicpop_com() {
 
 const std::vector<uint8_t>& program_image(small_program program) {
     static const char* const names[] = {"computing",   "dos_prompt",   "register_check", "disk_calls",
-                                        "tick_counter", "vector_chain", "critical_open", "steady_loop"};
+                                        "tick_counter", "vector_chain", "critical_open", "steady_loop",
+                                        "service_contract"};
     static std::map<small_program, std::vector<uint8_t>> images;
     auto it = images.find(program);
     if (it == images.end()) {

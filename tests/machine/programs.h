@@ -1,6 +1,7 @@
 // The binaries that run in the machine: TOPICPOP.COM, and the small .COM
-// programs assembled beside the machine (programs/*.S, each of which says
-// what it does and where it reports; report_layout.h names the fields).
+// programs built beside the machine (programs/*.S, and service_contract.cpp;
+// each says what it does and where it reports; report_layout.h names the
+// fields).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ enum class small_program {
     vector_chain,    // hooks INT 10h and chains to the BIOS
     critical_open,   // opens C:\NOTREADY.TXT under its own INT 24h handler
     steady_loop,     // foreground: one loop, the same state at its head every turn; chosen calls
+    service_contract,  // foreground: each platform wrapper's call with a value in every register
+                       // (C++, built as TOPICPOP.COM is; its ELF beside it for the symbols)
 };
 
 std::vector<uint8_t> read_binary(const std::string& path);

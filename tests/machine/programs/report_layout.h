@@ -32,6 +32,13 @@
 #define CHECK_GS 0x0800
 #define CHECK_FLAGS 0x1000 /* CF PF AF ZF SF TF IF DF OF */
 
+/* service_contract: the registers that a platform wrapper's call changed
+   though the wrapper says it keeps them, as CHECK_ bits over all its calls,
+   and the calls that changed one, bit n for the nth of its table; its calls
+   made in REPORT_COUNT. */
+#define CONTRACT_CHANGED REPORT_A
+#define CONTRACT_CALLS REPORT_B
+
 /* disk_calls: calls that came back with carry, and AH of the last one. */
 #define DISK_CARRIES REPORT_A
 #define DISK_LAST_AH REPORT_B
