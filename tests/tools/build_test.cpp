@@ -44,12 +44,6 @@ std::vector<std::string> wrapped(int count) {
     return lines;
 }
 
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 // A source of one page topic under a title.
 std::string page_source(const std::string& text) { return "# Help\n\n## Page\n\n" + text; }
 

@@ -71,12 +71,6 @@ std::vector<std::string> wrapped(int count) {
     return lines;
 }
 
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 std::vector<std::string> items(int first, int last, const std::string& indent = "") {
     std::vector<std::string> lines;
     for (int i = first; i <= last; ++i) lines.push_back(indent + "- item " + std::to_string(i));

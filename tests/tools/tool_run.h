@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -92,6 +93,13 @@ inline std::vector<std::string> numbered_lines(int first, int last) {
     std::vector<std::string> lines;
     for (int i = first; i <= last; ++i) lines.push_back("line " + std::to_string(i));
     return lines;
+}
+
+// Groups of lines as one run of them, in order.
+inline std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 // UTF-8 text as its characters, so that columns count as on the PC.
