@@ -307,18 +307,27 @@ pc_model::file_result pc_model::open_file(const std::string& dos_path, uint8_t a
     return result;
 }
 
+namespace {
+
+// The open file of a handle, or none, with DOS's error in result.
+pc_file_table::file_entry* open_file_entry(pc_file_table& table, uint16_t handle, pc_model::file_result& result) {
+    auto& handles = table.handles;
+    auto it = handles.find(handle);
+    if (it != handles.end()) return &it->second;
+    result.carry = true;
+    result.ax = error_invalid_handle;
+    return nullptr;
+}
+
+}  // namespace
+
 pc_model::file_result pc_model::read_file(uint16_t handle, uint8_t* buffer, uint16_t count) {
     ++dos_calls[0x3F];
     file_result result;
     if (fault_strikes(file_call::read, result)) return result;
-    auto& handles = open_files().handles;
-    auto it = handles.find(handle);
-    if (it == handles.end()) {
-        result.carry = true;
-        result.ax = error_invalid_handle;
-        return result;
-    }
-    pc_file_table::file_entry& f = it->second;
+    pc_file_table::file_entry* open = open_file_entry(open_files(), handle, result);
+    if (!open) return result;
+    pc_file_table::file_entry& f = *open;
     if (f.device) {
         std::fill_n(buffer, count, f.device->fill);
         result.ax = count;
@@ -352,14 +361,14 @@ pc_model::file_result pc_model::move_file_pointer(uint16_t handle, uint8_t metho
     file_result result;
     bool position_query = method == 1 && offset == 0;
     if (fault_strikes(position_query ? file_call::position_query : file_call::seek, result)) return result;
-    auto& handles = open_files().handles;
-    auto it = handles.find(handle);
-    if (it == handles.end() || method > 2) {
+    pc_file_table::file_entry* open = open_file_entry(open_files(), handle, result);
+    if (!open) return result;
+    if (method > 2) {
         result.carry = true;
-        result.ax = it == handles.end() ? error_invalid_handle : error_invalid_function;
+        result.ax = error_invalid_function;
         return result;
     }
-    pc_file_table::file_entry& f = it->second;
+    pc_file_table::file_entry& f = *open;
     if (f.device) return result;  // a device's pointer stays at 0
     int64_t base = 0;
     if (method == 1) base = f.position;
@@ -560,15 +569,10 @@ pc_model::file_result pc_model::device_information(uint16_t handle) {
     ++dos_calls[0x44];
     file_result result;
     if (fault_strikes(file_call::device_query, result)) return result;
-    auto& handles = open_files().handles;
-    auto it = handles.find(handle);
-    if (it == handles.end()) {
-        result.carry = true;
-        result.ax = error_invalid_handle;
-        return result;
-    }
+    pc_file_table::file_entry* open = open_file_entry(open_files(), handle, result);
+    if (!open) return result;
     constexpr uint16_t is_device = 0x0080, not_written = 0x0040, drive_c = 2;
-    result.dx = it->second.device ? is_device : not_written | drive_c;
+    result.dx = open->device ? is_device : not_written | drive_c;
     result.ax = result.dx;
     return result;
 }
