@@ -1,13 +1,13 @@
 // Where a page file's pages break, found by TOPICPOP's own page reader.
-#include "tools/build/paging.h"
+#include "tools/builder/paging.h"
 
 #include <algorithm>
 #include <set>
 
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
-#include "tools/build/library_folder.h"
-#include "tools/build/page_reading.h"
+#include "tools/builder/library_folder.h"
+#include "tools/builder/page_reading.h"
 
 namespace {
 

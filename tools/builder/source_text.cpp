@@ -1,5 +1,5 @@
 // The Markdown source as TOPICPOP's characters.
-#include "tools/build/source_text.h"
+#include "tools/builder/source_text.h"
 
 #include <algorithm>
 #include <cstdio>

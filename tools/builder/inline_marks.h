@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/build/diagnostics.h"
+#include "tools/builder/diagnostics.h"
 
 // Text after the inline marks are gone: each byte with its place.
 struct marked_text {

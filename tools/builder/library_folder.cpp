@@ -1,5 +1,5 @@
 // The folder a library is built into, its record and its stage.
-#include "tools/build/library_folder.h"
+#include "tools/builder/library_folder.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/build/diagnostics.h"
-#include "tools/build/inline_marks.h"
-#include "tools/build/source_text.h"
+#include "tools/builder/diagnostics.h"
+#include "tools/builder/inline_marks.h"
+#include "tools/builder/source_text.h"
 
 enum class block_kind { paragraph, heading, list_item, code, table, page_break };
 enum class column_align { left, centre, right };

@@ -1,5 +1,5 @@
 // A page file paged through by TOPICPOP's own page reader.
-#include "tools/build/page_reading.h"
+#include "tools/builder/page_reading.h"
 
 #include "browser/open_failure.h"
 #include "helpfiles/menu_file.h"

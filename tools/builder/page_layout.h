@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/build/diagnostics.h"
-#include "tools/build/markdown.h"
+#include "tools/builder/diagnostics.h"
+#include "tools/builder/markdown.h"
 
 struct page_line {
     std::string text;  // at most a page line's width, in the PC's characters

@@ -1,5 +1,5 @@
 // Inline Markdown: the marks go, their text stays.
-#include "tools/build/inline_marks.h"
+#include "tools/builder/inline_marks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "tools/build/source_text.h"
+#include "tools/builder/source_text.h"
 #include "tools/common/cp437.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Each topic's file name, given or made from its heading.
-#include "tools/build/file_names.h"
+#include "tools/builder/file_names.h"
 
 #include <algorithm>
 #include <iterator>

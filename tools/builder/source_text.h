@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/build/diagnostics.h"
+#include "tools/builder/diagnostics.h"
 
 // Stands for a non-breaking space until the text is wrapped; written as a
 // blank. It is the PC's own glyph for one.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "startup/version.h"
-#include "tools/build/library_build.h"
+#include "tools/builder/library_build.h"
 #include "tools/common/standard_output.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/build/page_layout.h"
+#include "tools/builder/page_layout.h"
 
 struct paged_file {
     std::vector<page_line> lines;  // the file's lines, page breaks included

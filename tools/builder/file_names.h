@@ -2,8 +2,8 @@
 // name made from its heading, unique in the library whatever its case.
 #pragma once
 
-#include "tools/build/diagnostics.h"
-#include "tools/build/markdown.h"
+#include "tools/builder/diagnostics.h"
+#include "tools/builder/markdown.h"
 
 // Fills file_name of every topic; a given name TOPICPOP cannot use, or one
 // that two topics give, is an error in out.

@@ -1,5 +1,5 @@
 // A topic's text as the lines of a page file.
-#include "tools/build/page_layout.h"
+#include "tools/builder/page_layout.h"
 
 #include <algorithm>
 

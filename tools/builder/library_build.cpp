@@ -1,5 +1,5 @@
 // A help library built from its Markdown source, checked before it counts.
-#include "tools/build/library_build.h"
+#include "tools/builder/library_build.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,13 +12,13 @@
 
 #include "helpfiles/menu_file.h"
 #include "helpfiles/page_file.h"
-#include "tools/build/diagnostics.h"
-#include "tools/build/file_names.h"
-#include "tools/build/library_folder.h"
-#include "tools/build/markdown.h"
-#include "tools/build/page_layout.h"
-#include "tools/build/paging.h"
-#include "tools/build/source_text.h"
+#include "tools/builder/diagnostics.h"
+#include "tools/builder/file_names.h"
+#include "tools/builder/library_folder.h"
+#include "tools/builder/markdown.h"
+#include "tools/builder/page_layout.h"
+#include "tools/builder/paging.h"
+#include "tools/builder/source_text.h"
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
 #include "tools/common/cp437.h"

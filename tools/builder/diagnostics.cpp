@@ -1,5 +1,5 @@
 // What the builder found in the source, reported as compilers report it.
-#include "tools/build/diagnostics.h"
+#include "tools/builder/diagnostics.h"
 
 #include <algorithm>
 

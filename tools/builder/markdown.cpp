@@ -1,5 +1,5 @@
 // The Markdown of a help library, read block by block.
-#include "tools/build/markdown.h"
+#include "tools/builder/markdown.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 
 #include "browser/browser.h"
 #include "helpfiles/menu_file.h"
-#include "tools/build/inline_marks.h"
+#include "tools/builder/inline_marks.h"
 #include "tools/common/cp437.h"
 
 namespace {
