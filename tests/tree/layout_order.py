@@ -66,9 +66,9 @@ def walk(folder: Path):
             yield path.relative_to(top).as_posix()
 
 
-readme = top / "README.md"
-if readme.exists() and f"`{layout_file.name}`" not in readme.read_text():
-    faults.append(f"README.md: error: does not point at `{layout_file.name}`, where the levels are")
+guide = top / "docs" / "developing.md"
+if guide.exists() and f"`{layout_file.name}`" not in guide.read_text():
+    faults.append(f"docs/developing.md: error: does not point at `{layout_file.name}`, where the levels are")
 for folder in sorted(p for p in top.iterdir() if p.is_dir() and not skipped(p)):
     if entry_of(folder.name + "/") is None:
         faults.append(f"{folder.name}/: error: a top folder that {layout_file.name} does not name")

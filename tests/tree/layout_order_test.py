@@ -15,6 +15,7 @@ LAYOUT = """# three levels
 2 both mid/*.S: the assembly
 3 host top/: the tools and tests
 - - notes/: no source
+- - docs/: the guide
 upward mid/report.h report top/report.cpp: the one arrow up
 """
 TREE = {
@@ -29,7 +30,7 @@ TREE = {
     "top/report.cpp": '#include "mid/report.h"\nvoid report() {}\n',
     "top/up.S": "up_label:\n        ret\n",
     "notes/readme.md": "text\n",
-    "README.md": "## Layout\n\nThe levels are in `layout.txt`.\n",
+    "docs/developing.md": "## Layout\n\nThe levels are in `layout.txt`.\n",
 }
 # What is planted, as a file and its new text, and what the check must say.
 CASES = [
@@ -49,8 +50,8 @@ CASES = [
      "low/base.h: error: declares report, which top/report.cpp defines above it"),
     ("the upward arrow gone, its listing left", "mid/report.h", "\n",
      "an arrow that is not there"),
-    ("a README that does not point at the list", "README.md", "## Layout\n\nThe levels.\n",
-     "README.md: error: does not point at `layout.txt`"),
+    ("a developers' guide that does not point at the list", "docs/developing.md", "## Layout\n\nThe levels.\n",
+     "docs/developing.md: error: does not point at `layout.txt`"),
 ]
 
 
