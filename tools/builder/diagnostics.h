@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct diagnostic {
 
 struct diagnostics {
     std::vector<diagnostic> found;
+    std::set<std::string> told;  // what is told once a source
+
+    // True the first time what is named: its message is then given.
+    bool first_time(const std::string& what) { return told.insert(what).second; }
 
     void error(source_position at, std::string message) { found.push_back({at, severity::error, std::move(message)}); }
     void warning(source_position at, std::string message) {

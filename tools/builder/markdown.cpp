@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "browser/browser.h"
-#include "helpfiles/menu_file.h"
+#include "tools/builder/html_text.h"
 #include "tools/builder/inline_marks.h"
 #include "tools/common/cp437.h"
 
@@ -159,12 +158,14 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
         const source_line& line = *lines[k];
         size_t start = starts[k];
         start += indent_of(line.text.substr(std::min(start, line.text.size())));
+        // A quote in a list item's text: its marks go, its text joins the item's.
+        if (k == 0 || in_quote)
+            while (start < line.text.size() && line.text[start] == '>') {
+                in_quote = true;
+                ++start;
+                start += indent_of(line.text.substr(start));
+            }
         raw_text raw = raw_from(line, std::min(start, line.text.size()));
-        bool quoted = !raw.bytes.empty() && raw.bytes.front() == '>';
-        if (quoted && !in_quote)
-            out.error(raw.at.front(), "block quote: the builder has none, and TOPICPOP would show the > as typed "
-                                      "and join the lines; write the text without >, or \\> to show a >");
-        in_quote = quoted;
         bool last = k + 1 == lines.size();
         bool hard = !last && ((line.text.size() >= 2 && line.text.ends_with("  ")) ||
                               (!raw.bytes.empty() && raw.bytes.back() == '\\' && !ends_in_path(raw)));
@@ -181,19 +182,61 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
     return pieces;
 }
 
-// A line of = alone, which other Markdown reads as the line above it
-// underlined into a heading.
-bool is_underline(const std::string& s) {
+// An underline that makes the text above it a heading: 1 for a line of
+// =, 2 for one of -; 0 for neither.
+int setext_level(const std::string& s) {
     size_t i = indent_of(s);
     size_t end = s.find_last_not_of(' ');
-    return i <= 3 && i < s.size() && s.find_first_not_of('=', i) > end;
+    if (i > 3 || i >= s.size() || (s[i] != '=' && s[i] != '-')) return 0;
+    return s.find_first_not_of(s[i], i) > end ? (s[i] == '=' ? 1 : 2) : 0;
+}
+
+// Where a block quote's line begins: its first >, or npos.
+size_t quote_mark(const std::string& s) {
+    size_t i = indent_of(s);
+    return i <= 3 && i < s.size() && s[i] == '>' ? i : std::string::npos;
+}
+
+// A link's definition, [label]: address, which readers show nowhere; a
+// footnote's, [^label]: text, is text.
+bool is_link_definition(const std::string& s) {
+    size_t i = indent_of(s);
+    if (i > 3 || i + 1 >= s.size() || s[i] != '[' || s[i + 1] == '^') return false;
+    size_t close = s.find("]:", i + 1);
+    if (close == std::string::npos || close == i + 1 || s.find(']', i + 1) < close) return false;
+    size_t target = s.find_first_not_of(' ', close + 2);
+    return target != std::string::npos;
 }
 
 struct heading_entry {
     int level;
-    source_line const* line;
-    size_t text_start;
+    raw_text raw;  // its text as written, closing #s left out
+    source_position at;
 };
+
+// HTML's text: comments and tags left out, an image's description kept,
+// parted into pieces where a tag ends a line or a block. Each kind of tag
+// is told once.
+std::vector<raw_text> html_pieces(const raw_text& raw, diagnostics& out) {
+    std::vector<raw_text> pieces(1);
+    for (size_t i = 0; i < raw.bytes.size();) {
+        html_tag tag = raw.bytes[i] == '<' ? html_tag_at(raw.bytes, i) : html_tag{};
+        if (!tag.end) {
+            pieces.back().add(raw.bytes[i], raw.at[i]);
+            ++i;
+            continue;
+        }
+        if (tag.name != "!--" && out.first_time("<" + tag.name + ">"))
+            out.warning(raw.at[i], "HTML <" + tag.name + "> left out" +
+                                       (tag.name == "img" ? ", its description kept" : ", its text kept") +
+                                       ": TOPICPOP shows no HTML (told once for each tag)");
+        if (tag.breaks_line) pieces.emplace_back();
+        for (size_t k = 0; k < tag.description_length; ++k)
+            pieces.back().add(raw.bytes[tag.description_start + k], raw.at[tag.description_start + k]);
+        i = tag.end;
+    }
+    return pieces;
+}
 
 struct entry {
     bool is_heading = false;
@@ -221,15 +264,16 @@ public:
                 read_fenced(fence, n);
             } else if (int level = heading_level(s, text_start)) {
                 entry e;
-                if (level <= 3) {
-                    e.is_heading = true;
-                    e.heading = {level, &line, text_start};
-                } else {
-                    e.text.kind = block_kind::heading;
-                    e.text.at = line.at(text_start);
-                    e.text.pieces.push_back(inline_text(heading_raw(line, text_start), out));
-                }
+                e.is_heading = true;
+                e.heading = {level, heading_raw(line, text_start), line.at(text_start)};
                 entries.push_back(e);
+                ++i;
+            } else if (quote_mark(s) != std::string::npos) {
+                read_quote();
+            } else if (bool kept, comment; opens_html_block(s, true, kept, comment)) {
+                read_html(kept, comment);
+            } else if (is_link_definition(s)) {
+                // Readers show it nowhere; the links that name it keep their text.
                 ++i;
             } else if (is_rule(s)) {
                 entry e;
@@ -277,7 +321,9 @@ private:
     bool interrupts(const source_line& line, bool in_list = false) const {
         size_t t, a, b, c;
         char f;
-        if (is_blank(line) || fence_length(line.text, f) || heading_level(line.text, t) || is_rule(line.text))
+        bool kept, comment;
+        if (is_blank(line) || fence_length(line.text, f) || heading_level(line.text, t) || is_rule(line.text) ||
+            quote_mark(line.text) != std::string::npos || opens_html_block(line.text, false, kept, comment))
             return true;
         if (!list_mark(line.text, a, b, c)) return false;
         if (in_list) return true;
@@ -338,20 +384,107 @@ private:
         std::vector<const source_line*> taken;
         std::vector<size_t> starts;
         do {
-            if (!taken.empty() && is_underline(lines[i].text))
-                out.error(lines[i].at(indent_of(lines[i].text)),
-                          "a line of = under text: the builder reads no underlined headings, and TOPICPOP would "
-                          "show the = as typed; write #### in front of the heading instead");
+            // A line of = or - right under text underlines it into a heading.
+            if (int level = setext_level(lines[i].text); level && !taken.empty()) {
+                entry h;
+                h.is_heading = true;
+                h.heading.level = level;
+                h.heading.at = e.text.at;
+                for (const source_line* line : taken) {
+                    raw_text raw = raw_from(*line, indent_of(line->text));
+                    if (!h.heading.raw.bytes.empty()) h.heading.raw.add(' ', line->at(indent_of(line->text)));
+                    h.heading.raw.bytes += raw.bytes;
+                    h.heading.raw.at.insert(h.heading.raw.at.end(), raw.at.begin(), raw.at.end());
+                }
+                entries.push_back(h);
+                ++i;
+                return;
+            }
             taken.push_back(&lines[i]);
             starts.push_back(0);
             ++i;
-        } while (i < lines.size() && !interrupts(lines[i]) && !starts_table());
-        if (i < lines.size() && is_rule(lines[i].text) && lines[i].text[indent_of(lines[i].text)] == '-')
-            out.warning(lines[i].at(indent_of(lines[i].text)),
-                        "--- right under text starts a new page, not an underlined heading as elsewhere in "
-                        "Markdown: put a blank line in front of it, or write #### in front of a heading");
+        } while (i < lines.size() && (setext_level(lines[i].text) || (!interrupts(lines[i]) && !starts_table())));
         e.text.pieces = paragraph_pieces(taken, starts, out);
         entries.push_back(e);
+    }
+
+    // A block quote line for line: its > marks gone, each line as deep as
+    // its marks say; a line without > goes on the line before, as readers
+    // read it, until a blank line or another block.
+    void read_quote() {
+        entry e;
+        e.text.kind = block_kind::quote;
+        e.text.at = lines[i].at(quote_mark(lines[i].text));
+        int depth = 0;
+        for (; i < lines.size(); ++i) {
+            const source_line& line = lines[i];
+            size_t k = quote_mark(line.text);
+            if (k == std::string::npos) {
+                if (is_blank(line) || e.text.pieces.back().bytes.empty() || interrupts(line) || starts_table()) break;
+                k = indent_of(line.text);
+            } else {
+                depth = 0;
+                while (k < line.text.size() && line.text[k] == '>') {
+                    ++depth;
+                    ++k;
+                    if (k < line.text.size() && line.text[k] == ' ') ++k;
+                    size_t next = k + indent_of(line.text.substr(k));
+                    if (next < line.text.size() && line.text[next] == '>' && next - k <= 3) k = next;
+                }
+            }
+            e.text.pieces.push_back(inline_text(raw_from(line, k), out, true));
+            e.text.depths.push_back(depth);
+        }
+        entries.push_back(e);
+    }
+
+    // An HTML block: a comment is left out, <pre> kept line for line as
+    // code, and of any other the text between its tags is a paragraph.
+    void read_html(bool kept_lines, bool comment) {
+        source_position at = lines[i].at(indent_of(lines[i].text));
+        std::vector<raw_text> raw_lines;
+        for (; i < lines.size(); ++i) {
+            if (!kept_lines && !comment && is_blank(lines[i])) break;
+            raw_lines.push_back(raw_from(lines[i], 0));
+            if ((kept_lines || comment) && html_block_ends(lines[i].text, kept_lines, comment)) {
+                ++i;
+                break;
+            }
+        }
+        entry e;
+        e.text.at = at;
+        if (kept_lines) {
+            e.text.kind = block_kind::code;
+            for (size_t k = 0; k < raw_lines.size(); ++k) {
+                std::vector<raw_text> pieces = html_pieces(raw_lines[k], out);
+                raw_text shown;
+                for (const auto& piece : pieces) {
+                    shown.bytes += piece.bytes;
+                    shown.at.insert(shown.at.end(), piece.at.begin(), piece.at.end());
+                }
+                // The lines of <pre> and </pre> alone are no lines of the block.
+                bool tags_alone = shown.bytes.find_first_not_of(' ') == std::string::npos &&
+                                  raw_lines[k].bytes.find('<') != std::string::npos;
+                if (tags_alone && (k == 0 || k + 1 == raw_lines.size())) continue;
+                e.text.code_lines.push_back(shown);
+            }
+            if (!e.text.code_lines.empty()) entries.push_back(e);
+            return;
+        }
+        raw_text joined;
+        for (const auto& raw : raw_lines) {
+            size_t a = 0;
+            while (a < raw.bytes.size() && raw.bytes[a] == ' ') ++a;
+            if (a == raw.bytes.size()) continue;
+            if (!joined.bytes.empty()) joined.add(' ', raw.at[a]);
+            joined.bytes += raw.bytes.substr(a);
+            joined.at.insert(joined.at.end(), raw.at.begin() + long(a), raw.at.end());
+        }
+        for (const auto& piece : html_pieces(joined, out)) {
+            marked_text text = inline_text(piece, out);
+            if (text.bytes.find_first_not_of(' ') != std::string::npos) e.text.pieces.push_back(text);
+        }
+        if (!e.text.pieces.empty()) entries.push_back(e);
     }
 
     void read_table() {
@@ -457,12 +590,13 @@ std::string collapsed(const marked_text& text) {
     return out;
 }
 
-// A structural heading's label, and the name it gives in {#name}.
-topic heading_topic(const heading_entry& h, diagnostics& out) {
-    // Without text, a # heading gives the main menu no title.
-    topic t;
-    raw_text raw = block_reader::heading_raw(*h.line, h.text_start);
-    t.at = h.line->at(h.text_start);
+// A heading's section: its label, the name it gives in {#name}, and the
+// heading as a line of a page.
+section heading_section(const heading_entry& h, diagnostics& out) {
+    section t;
+    t.level = h.level;
+    raw_text raw = h.raw;
+    t.at = h.at;
     if (!raw.bytes.empty() && raw.bytes.back() == '}') {
         size_t open = raw.bytes.rfind("{#");
         if (open != std::string::npos) {
@@ -477,83 +611,28 @@ topic heading_topic(const heading_entry& h, diagnostics& out) {
             raw.at.resize(end);
         }
     }
-    t.label = collapsed(inline_text(raw, out));
-    // What TOPICPOP would cut is told here with the rest, not only once
-    // the library is laid out without errors.
-    auto cut = [&](const char* what, int shown, const char* unit) {
-        out.error(t.at, std::string(what) + " is " + std::to_string(t.label.size()) + " " + unit +
-                            ": TOPICPOP shows the first " + std::to_string(shown) + ", \"" +
-                            glyphs_utf8(t.label.substr(0, size_t(shown))) + "\"");
-    };
-    if (h.level == 1 && int(t.label.size()) > menu_title_room) cut("title", menu_title_room, "characters");
-    if (h.level > 1 && t.label.size() > description_width) cut("topic text", description_width, "columns");
-    if (t.label.empty() && h.level > 1) out.error(t.at, "heading has no text: TOPICPOP would show an empty topic");
+    marked_text text = inline_text(raw, out);
+    t.label = collapsed(text);
+    t.heading.kind = block_kind::heading;
+    t.heading.at = t.at;
+    t.heading.pieces.push_back(text);
     return t;
 }
 
 }  // namespace
 
-library_source read_markdown(const std::vector<source_line>& lines, diagnostics& out) {
-    library_source library;
-    std::vector<entry> entries = block_reader(lines, out).read();
-    bool titled = false, stray_reported = false;
-    topic* menu_topic = nullptr;  // the ## that ### headings fall under
-    topic* text_topic = nullptr;  // where text goes
-    for (auto& e : entries) {
+section read_markdown(const std::vector<source_line>& lines, diagnostics& out) {
+    section document;
+    std::vector<section*> open{&document};
+    for (auto& e : block_reader(lines, out).read()) {
         if (!e.is_heading) {
-            if (text_topic) {
-                text_topic->text.push_back(e.text);
-            } else if (!stray_reported) {
-                stray_reported = true;
-                out.error(e.text.at, library.topics.empty()
-                                         ? "text before the first ## heading: the main menu shows only its # title and topics"
-                                         : "text between a ## heading and its first ###: a menu shows only its topics");
-            }
+            open.back()->text.push_back(std::move(e.text));
             continue;
         }
-        const heading_entry& h = e.heading;
-        topic t = heading_topic(h, out);
-        if (h.level == 1) {
-            if (titled || !library.topics.empty())
-                out.error(t.at, "a second # heading: the main menu has one title, the first # heading");
-            else if (!t.given_name.empty())
-                out.error(t.name_at, "the main menu is always mainhelp.mnu: its title takes no {#name}");
-            titled = true;
-            library.title = t.label;
-            library.title_at = t.at;
-        } else if (h.level == 2) {
-            if (library.topics.size() == size_t(menu_item_count))
-                out.error(t.at, "sixth ## topic: the main menu holds five, F1 to F5");
-            library.topics.push_back(t);
-            menu_topic = text_topic = &library.topics.back();
-            stray_reported = false;
-        } else {
-            if (!menu_topic) {
-                out.error(t.at, "### heading before the first ##: it has no menu to be a topic of");
-                continue;
-            }
-            if (!menu_topic->text.empty() && !stray_reported) {
-                stray_reported = true;
-                out.error(menu_topic->text.front().at,
-                          "text between a ## heading and its first ###: a menu shows only its topics");
-            }
-            if (menu_topic->topics.size() == size_t(menu_item_count))
-                out.error(t.at, "sixth ### topic under \"" + glyphs_utf8(menu_topic->label) + "\": a menu holds five, F1 to F5");
-            menu_topic->topics.push_back(t);
-            text_topic = &menu_topic->topics.back();
-        }
+        section s = heading_section(e.heading, out);
+        while (open.size() > 1 && open.back()->level >= s.level) open.pop_back();
+        open.back()->sections.push_back(std::move(s));
+        open.push_back(&open.back()->sections.back());
     }
-    if (library.topics.empty())
-        out.error(library.title_at, "no ## heading: the main menu would offer no topics");
-    // Told with the rest rather than once the library is laid out.
-    auto check_empty = [&](const topic& t) {
-        bool has_text = std::any_of(t.text.begin(), t.text.end(),
-                                    [](const block& b) { return b.kind != block_kind::page_break; });
-        if (!t.is_menu() && !has_text) out.error(t.at, "empty file: TOPICPOP shows an empty page");
-    };
-    for (const auto& t : library.topics) {
-        check_empty(t);
-        for (const auto& sub : t.topics) check_empty(sub);
-    }
-    return library;
+    return document;
 }
