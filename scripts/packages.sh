@@ -37,8 +37,9 @@ freedos_packages=(qemu-system-x86 mtools)
 dosboxx_packages=(nodejs)
 # What the sanitized second build of the host code and the fuzzers take.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
-# What the previewer's terminal tests take: a real terminal to drive.
-tool_test_packages=(tmux)
+# What the previewer's terminal tests take: a real terminal to drive; and
+# the builder's, the reference Markdown reader it is measured against.
+tool_test_packages=(tmux cmark-gfm)
 # What packing the DOS release and checking the install's manual pages take.
 release_packages=(zip man-db groff-base)
 # What taking the documentation's picture of DOSBox takes.

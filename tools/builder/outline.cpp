@@ -105,7 +105,7 @@ public:
         // A level below the main one makes menus only where it stands for
         // ###: a #### under a ## is a line of its page, as in a library
         // written for TopicPop.
-        sub_level = lowest <= std::max(3, main_level + 1) ? lowest : 7;
+        sub_level = lowest <= std::max(3, main_level + 1) ? lowest : 0;
 
         plan p;
         if (!by_headings(p)) return false;
@@ -129,7 +129,7 @@ private:
     diagnostics& out;
     std::string& problem;
     const section* top = nullptr;
-    int main_level = 7, sub_level = 7;
+    int main_level = 7, sub_level = 0;  // 0: no level makes menus below the main one
     std::map<const section*, std::vector<laid_block>> own, heading;
     std::vector<laid_block> intro_text;
     std::string intro_label, intro_where;
