@@ -91,7 +91,7 @@ public:
                                               std::to_string(menu_title_room) + ", " +
                                               in_quotes(library.title.substr(0, size_t(menu_title_room))) +
                                               ", and its first page the whole title");
-            intro_text.insert(intro_text.begin(), heading[top].begin(), heading[top].end());
+            intro_shows_title = true;
             library.title.resize(size_t(menu_title_room));
         }
         intro_label = library.title.empty() ? introduction : fitted(library.title);
@@ -133,6 +133,7 @@ private:
     std::map<const section*, std::vector<laid_block>> own, heading;
     std::vector<laid_block> intro_text;
     std::string intro_label, intro_where;
+    bool intro_shows_title = false;
     std::map<std::pair<const section*, int>, std::vector<leaf_file>> paged_leaves;
     enum { whole_section, own_text, document_intro, headed_intro };
 
@@ -177,9 +178,18 @@ private:
                                    in_quotes(fitted(s.label)) + ", and its page the whole heading");
     }
 
+    // The text before the first topic. A title cut for the menu is shown
+    // whole in front of it, which makes no text of the document's own.
     leaf intro_leaf() {
         leaf l{intro_label, {}, "", {}, intro_text, {{0, intro_label}}, true};
+        if (intro_shows_title) l.blocks.insert(l.blocks.begin(), heading[top].begin(), heading[top].end());
         return l;
+    }
+
+    // Whether a leaf holds text, a cut heading shown whole aside.
+    bool has_own_text(const leaf& l) const {
+        size_t skipped = l.label == intro_label && intro_shows_title ? heading.at(top).size() : 0;
+        return has_text({l.blocks.begin() + long(std::min(skipped, l.blocks.size())), l.blocks.end()});
     }
 
     // The page files a leaf takes, each at most five pages, in order.
@@ -266,7 +276,7 @@ private:
                          "topic " + in_quotes(l.label) + " is longer than five pages: it goes on in " + more +
                              ", after it in its menu");
         }
-        if (l.introduction && has_text(l.blocks))
+        if (l.introduction && has_own_text(l))
             told.warning(l.at, "text " + (l.label == intro_label ? intro_where : "between the heading " +
                                                                                   in_quotes(l.label) +
                                                                                   " and its first sub-heading") +
@@ -277,6 +287,8 @@ private:
     // sections below it a menu of them, its own text first.
     bool by_headings(plan& p) {
         leaf intro = intro_leaf();
+        // Headings before the first of the main level are told apart.
+        intro.introduction = has_text(intro_text);
         const section* first_deep = nullptr;
         for (const auto& s : top->sections)
             if (s.level > main_level) {
@@ -304,9 +316,9 @@ private:
             menu.given_name = s.given_name;
             menu.name_at = s.name_at;
             tell_label(s, p.told);
-            leaf own_leaf{menu.label, s.at, "", {}, {}, {}, true};
-            if (s.label.size() > description_width) own_leaf.blocks = heading[&s];
-            own_leaf.blocks.insert(own_leaf.blocks.end(), own[&s].begin(), own[&s].end());
+            leaf own_leaf{menu.label, s.at, "", {}, own[&s], {}, true};
+            // A heading cut for the menu is shown whole on the menu's first page.
+            bool whole_heading_due = s.label.size() > description_width;
             std::vector<topic> items;
             bool in_menu = false;
             for (const auto& sub : s.sections) {
@@ -316,10 +328,16 @@ private:
                 }
                 if (!in_menu && has_text(own_leaf.blocks)) {
                     own_leaf.at = own_leaf.blocks.front().at;
+                    if (whole_heading_due)
+                        own_leaf.blocks.insert(own_leaf.blocks.begin(), heading[&s].begin(), heading[&s].end());
+                    whole_heading_due = false;
                     if (!add_leaf(own_leaf, &s, own_text, items, p.told)) return false;
                 }
                 in_menu = true;
                 leaf l = section_leaf(sub, p.told);
+                if (whole_heading_due)
+                    l.blocks.insert(l.blocks.begin(), heading[&s].begin(), heading[&s].end());
+                whole_heading_due = false;
                 add_whole(l, sub, false);
                 if (!add_leaf(l, &sub, whole_section, items, p.told)) return false;
             }
@@ -380,17 +398,19 @@ private:
                                           "here, since the main menu's topics are grouped into menus");
                 t.given_name.clear();
             }
+        bool deeper = std::any_of(top->sections.begin(), top->sections.end(),
+                                  [](const section& s) { return !s.sections.empty(); });
         p.told.warning(p.topics[menu_room].at,
                        "the main menu would hold " + std::to_string(p.topics.size()) +
-                           " topics, more than five: they are grouped in order into menus of five, and the "
-                           "headings below them are lines of their pages");
+                           " topics, more than five: they are grouped in order into menus of up to five" +
+                           (deeper ? ", and the headings below them are lines of their pages" : ""));
         library.grouping = std::to_string(p.topics.size()) + " topics grouped into " + groups_for(p.topics.size());
         tell_levels(false, p.told);
         return true;
     }
 
     static std::string groups_for(size_t count) {
-        return std::to_string((count + menu_room - 1) / menu_room) + " menus of the main menu";
+        return std::to_string((count + menu_room - 1) / menu_room) + " menus";
     }
 
     // Still more: the whole text in page files filled in order, each
@@ -445,10 +465,13 @@ private:
             library.topics = topics;
             return;
         }
-        for (size_t k = 0; k * menu_room < topics.size(); ++k) {
+        // As few menus as hold them, as evenly filled: six topics in two
+        // menus of three, not of five and one.
+        size_t groups = (topics.size() + menu_room - 1) / menu_room;
+        for (size_t k = 0; k < groups; ++k) {
             topic g;
-            g.topics.assign(topics.begin() + long(k * menu_room),
-                            topics.begin() + long(std::min(topics.size(), (k + 1) * menu_room)));
+            g.topics.assign(topics.begin() + long(k * topics.size() / groups),
+                            topics.begin() + long((k + 1) * topics.size() / groups));
             g.label = group_label(g.topics.front().label, g.topics.back().label);
             g.at = g.topics.front().at;
             library.topics.push_back(g);
