@@ -115,39 +115,40 @@ void expect_messages(const message_case& c) {
 }  // namespace
 
 // DOS paths and wildcards are text: a backslash goes only where the
-// character behind it would be a mark, * and _ only where they pair
-// around words.
+// character behind it would be a mark and no word stands in front of it;
+// * and _ are never marks.
 TEST(BuilderText, WhatIsTypedReachesThePage) {
     const page_case cases[] = {
         {"paths and wildcards", "COPY C:\\*.* A:\\\nC:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\\nnext\n",
          {"COPY C:\\*.* A:\\ C:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\ next"}, {built_one_page}},
         {"a path ends a line that goes on", "Go to C:\\\nand then DOS\\UTIL\\\nnow.\n",
          {"Go to C:\\ and then DOS\\UTIL\\ now."}, {built_one_page}},
-        {"a backslash at the end of a word breaks the line", "one\\\ntwo\n", {"one", "two"}, {built_one_page}},
-        {"marks between letters or digits, or around none, stay",
-         "2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __\n",
-         {"2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __"}, {built_one_page}},
-        {"emphasis around words goes", "*stressed* **strong** _under_ ***both*** (*in*) *Note:* here\n",
-         {"stressed strong under both (in) Note: here"}, {built_one_page}},
-        {"a backslash in front of a mark keeps the mark",
-         "\\*stars\\* \\_x\\_ \\[not](link) \\`tick\\` \\<b> \\&amp;\n",
-         {"*stars* _x_ [not](link) `tick` <b> &amp;"}, {built_one_page}},
+        {"a backslash at the end of a line is text and breaks nothing", "type CD \\\nthen one\\\ntwo\n",
+         {"type CD \\ then one\\ two"}, {built_one_page}},
+        {"* and _ are never marks", "2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***\n",
+         {"2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***"}, {built_one_page}},
+        {"a backslash in front of a mark keeps the mark", "\\[not](link) \\`tick` \\<b> \\&amp;\n",
+         {"[not](link) `tick` <b> &amp;"}, {built_one_page}},
         {"a backslash in front of what begins a block keeps it",
-         "\\# not a heading\n\n\\- not a list\n\n1\\. not a list\n\n\\> not a quote\n",
-         {"# not a heading", "", "- not a list", "", "1. not a list", "", "> not a quote"}, {built_one_page}},
-        {"where nothing is a mark the backslash stays", "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK\n",
-         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK"}, {built_one_page}},
-        {"and a mark alone between blanks is warned about", "a \\# b \\- c \\> d \\* f \\`\n",
-         {"a \\# b \\- c \\> d \\* f \\`"},
-         [] {
-             std::vector<std::string> printed;
-             for (auto [column, mark] : {std::pair{3, '#'}, {8, '-'}, {13, '>'}, {18, '*'}, {23, '`'}})
-                 printed.push_back("source.md:5:" + std::to_string(column) + ": warning: \\" + mark +
-                                   " shows as typed, backslash and all: nothing here would read the " + mark +
-                                   " as a mark, so it needs no backslash");
-             printed.push_back("source.md: 2 files, 1 page written to lib: 0 errors, 5 warnings");
-             return printed;
-         }()},
+         "\\# not a heading\n\n\\- not a list\n\n\\> not a quote\n\n\\---\n",
+         {"# not a heading", "", "- not a list", "", "> not a quote", "", "---"}, {built_one_page}},
+        {"where nothing is a mark the backslash stays",
+         "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_\n\\__OLD__ \\-X-\n",
+         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_ \\__OLD__ \\-X-"}, {built_one_page}},
+        {"so does one in a word, with a warning where it would keep a mark",
+         "1\\. not a list, nor C:\\[x](y)\n",
+         {"1\\. not a list, nor C:\\[x](y)"},
+         {"source.md:5:2: warning: 1\\. is kept as typed: behind a digit a backslash is DOS text; to begin the "
+          "line with 1. and no list, write it as code, `1.`",
+          "source.md:5:23: warning: \\[ is kept as typed, backslash and all: behind a character of a word a "
+          "backslash is DOS text, as in C:\\[, and keeps the [ from being a mark; were it only to do that, put a "
+          "blank in front of it",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
+        {"and a mark alone between blanks that no path holds is warned about", "a \\# b \\* c \\> d\n",
+         {"a \\# b \\* c \\> d"},
+         {"source.md:5:13: warning: \\> shows as typed, backslash and all: nothing here would read the > as a "
+          "mark, so it needs no backslash",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"}},
         // Read past the end of the item's empty text once.
         {"a mark alone on its line, ended by two blanks", "-   \n  next\n", {"- ", "  next"}, {built_one_page}},
         {"key names in angle brackets are text", "Press <Enter>, <Esc> or <F1> for <filename>.\n",
@@ -156,8 +157,8 @@ TEST(BuilderText, WhatIsTypedReachesThePage) {
          {"C:\\\\DOS and <Del>"},
          {"source.md:5:3: warning: \\\\ is kept as two backslashes: a backslash shows as typed unless a mark "
           "follows it, so one is enough",
-          "source.md:5:13: warning: <Del> is kept as typed, as a key's name; were it HTML, leave it out: the "
-          "builder reads no HTML",
+          "source.md:5:13: warning: <Del> is kept as typed, as a key's name; were it HTML, write it in lower "
+          "case, as HTML is, to leave it out",
           "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
     };
     for (const auto& c : cases) expect_pages(c);
@@ -198,31 +199,40 @@ TEST(BuilderText, BlocksAsReadersReadThem) {
     EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({".title:Title", "title.txt:Title", "a.txt:A"}));
 }
 
-// What the builder does not read would reach the page as typed: an error
-// where it stands.
-TEST(BuilderText, UnsupportedMarkdownIsAnError) {
-    auto entity = [](const std::string& e) {
-        return "entity " + e + ": the builder reads no entities, and TOPICPOP would show it as typed; write the "
-                               "character itself, or \\& to show a &";
+// Entities, HTML's tags and struck-out text as readers read them: an
+// entity becomes its character, a tag goes and its text stays (<br> a
+// line break), told once a tag; a key's name in capitals and one tilde
+// are DOS text; a link's address out of the document is shown behind its
+// text, and the summary counts the others left out.
+TEST(BuilderText, InlineMarkdownAsReadersReadIt) {
+    auto html = [](const std::string& at, const std::string& tag) {
+        return "source.md:" + at + ": warning: HTML <" + tag + "> left out, its text kept: TOPICPOP shows no HTML (told "
+                                                              "once for each tag)";
     };
-    auto html = [](const std::string& tag) {
-        return "HTML " + tag + ": the builder reads no HTML, and TOPICPOP would show it as typed; leave it out, or "
-                               "write \\< to show a <";
+    const page_case cases[] = {
+        {"entities", "AT&T &amp; &copy; &#169; &#xA9; & more &foo; and &lt;Esc&gt;\n",
+         {"AT&T & (c) (c) (c) & more &foo; and <Esc>"},
+         {"source.md:5:12: warning: U+00A9 \xC2\xA9 has no character in the IBM PC set: written as \"(c)\" (told once "
+          "for each character)",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"}},
+        {"HTML, each tag told once", "<b>bold</b> <br/> <a href=\"x\">y</a> <!-- note --> <b>again</b>\n\n| <i>c</i> |\n|---|\n",
+         {"bold", "y again", "", "c", "-"},
+         {html("5:1", "b"), html("5:13", "br"), html("5:19", "a"), html("7:3", "i"),
+          "source.md: 2 files, 1 page written to lib: 0 errors, 4 warnings"}},
+        {"struck-out text keeps its words, one tilde is DOS text", "~~old~~ new, PROGRA~1, ~one~ and C:\\~BAK~~\n",
+         {"old new, PROGRA~1, ~one~ and C:\\~BAK~~"}, {built_one_page}},
+        {"links, images, definitions and footnotes",
+         "[Keys](keys.txt), [the site](https://x.org/a), [https://x.org](https://x.org), "
+         "![Logo](logo.png), [![ci](b.svg)](https://ci.x.org) and [the FAQ][faq][^1].\n\n[faq]: http://x.org/faq\n\n"
+         "- [ ] open\n- [x] done\n\n[^1]: A note.\n",
+         {"Keys, the site <https://x.org/a>, https://x.org, Logo, ci and the FAQ", "<http://x.org/faq>[^1].", "",
+          "- [ ] open", "- [x] done", "", "[^1]: A note."},
+         {"source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings; the addresses of 2 links and 2 images left "
+          "out"}},
     };
-    const message_case cases[] = {
-        {"entities", page_source("AT&T &amp; &copy; &#169; &#xA9; & more\n"),
-         {"source.md:5:6: error: " + entity("&amp;"), "source.md:5:12: error: " + entity("&copy;"),
-          "source.md:5:19: error: " + entity("&#169;"), "source.md:5:26: error: " + entity("&#xA9;"),
-          not_written(4)}},
-        {"HTML", page_source("<b>bold</b> <br/> <a href=\"x\">y</a> <!-- note -->\n\n| <i>c</i> |\n|---|\n"),
-         {"source.md:5:1: error: " + html("<b>"), "source.md:5:8: error: " + html("</b>"),
-          "source.md:5:13: error: " + html("<br/>"), "source.md:5:19: error: " + html("<a href=\"x\">"),
-          "source.md:5:32: error: " + html("</a>"), "source.md:5:37: error: " + html("<!-- note -->"),
-          "source.md:7:3: error: " + html("<i>"), "source.md:7:7: error: " + html("</i>"), not_written(8)}},
-        {"in a heading too", "# Help &amp; more\n\n## Page\n\nText.\n",
-         {"source.md:1:8: error: " + entity("&amp;"), not_written(1)}},
-    };
-    for (const auto& c : cases) expect_messages(c);
+    for (const auto& c : cases) expect_pages(c);
+    build_result r = build("# Help &amp; more\n\n## Page\n\nText.\n");
+    EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({".title:Help & more", "page.txt:Page"}));
 }
 
 // A list is one block for the paging rules, a parent item stays with its

@@ -5,13 +5,16 @@
 // named, with what each shows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "tool_run.h"
+#include "tools/builder/source_text.h"
 #include "tools/common/cp437.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +29,15 @@ std::string file_text(const fs::path& path) {
 }
 
 // Words as both show them: runs of ASCII letters and digits. Any other
-// character parts them, so that (c) for a copyright sign, or a mark that
-// one keeps and the other drops, loses no word.
+// character parts them, so that (c) for a copyright sign loses no word;
+// the marks that the builder keeps as typed where the reader takes them
+// off, emphasis, code, escapes and tildes, are passed over, so that
+// `CALL`ed is CALLed on both sides.
 std::vector<std::string> words_of(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
     for (char c : text + " ") {
+        if (std::strchr("*_`\\~", c)) continue;
         if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) {
             word += c;
         } else if (!word.empty()) {
@@ -43,12 +49,20 @@ std::vector<std::string> words_of(const std::string& text) {
 }
 
 // What cmark-gfm shows of a Markdown file as plain text, with GitHub's
-// tables, task lists, strikethrough, autolinks and footnotes.
+// tables, task lists, strikethrough, autolinks and footnotes, in the PC's
+// characters as the builder writes them: (c) for a copyright sign.
 std::string reader_text(const fs::path& source) {
     command_result r = run_command("cmark-gfm -t plaintext -e table -e strikethrough -e tasklist -e autolink "
                                    "-e footnotes '" + source.string() + "'");
     EXPECT_EQ(r.status, 0) << "cmark-gfm, which scripts/packages.sh installs for the tests: " << r.output;
-    return r.output;
+    std::string text;
+    diagnostics unused;
+    for (char32_t c : utf8_glyphs(r.output)) {
+        std::string bytes;
+        text += c == '\n' || c == '\t' || !pc_character(c, {}, unused, bytes) ? std::string(1, c == '\n' ? '\n' : ' ')
+                                                                               : glyphs_utf8(bytes);
+    }
+    return text;
 }
 
 std::vector<std::string> lines_of(const std::string& dos_text) {
@@ -108,19 +122,33 @@ TEST(Documents, EveryWordTheReaderShowsReachesAPageInOrder) {
             continue;
         }
         EXPECT_EQ(built.output.find(": error:"), std::string::npos) << built.output;
-        std::vector<std::string> shown = words_of(reader_text(documents + name));
-        std::vector<std::string> reached = words_of(library_text(library.folder()));
-        size_t at = 0, found = 0;
-        for (; found < shown.size(); ++found) {
-            while (at < reached.size() && reached[at] != shown[found]) ++at;
-            if (at == reached.size()) break;
-            ++at;
+        // cmark-gfm numbers footnotes, [^1], and gathers them at the end of
+        // the document; the builder keeps each as typed and puts it at the
+        // end of the page file that first refers to it. So each footnote's
+        // words are held to their order apart, the numbers aside.
+        std::vector<std::string> parts(1);
+        for (const auto& line : lines_of(reader_text(documents + name))) {
+            std::string text = std::regex_replace(line, std::regex("\\[\\^[0-9]+\\]:?"), " ");
+            if (line.starts_with("[^")) parts.push_back(text);
+            else parts.front() += text + "\n";
         }
-        std::string before;
-        for (size_t k = found > 8 ? found - 8 : 0; k < found; ++k) before += shown[k] + " ";
-        EXPECT_EQ(found, shown.size()) << "the word \"" << (found < shown.size() ? shown[found] : "")
-                                       << "\" behind \"" << before << "\" does not reach the library in order";
-        std::cout << "[ figures  ] " << name << ": " << found << " of cmark-gfm's " << shown.size()
+        std::vector<std::string> reached = words_of(library_text(library.folder()));
+        size_t shown_count = 0, reached_count = 0;
+        for (const auto& part : parts) {
+            std::vector<std::string> shown = words_of(part);
+            size_t at = 0, found = 0;
+            for (; found < shown.size(); ++found) {
+                while (at < reached.size() && reached[at] != shown[found]) ++at;
+                if (at == reached.size()) break;
+                ++at;
+            }
+            std::string before;
+            for (size_t k = found > 8 ? found - 8 : 0; k < found; ++k) before += shown[k] + " ";
+            EXPECT_EQ(found, shown.size()) << "the word \"" << (found < shown.size() ? shown[found] : "")
+                                           << "\" behind \"" << before << "\" does not reach the library in order";
+            shown_count += shown.size(), reached_count += found;
+        }
+        std::cout << "[ figures  ] " << name << ": " << reached_count << " of cmark-gfm's " << shown_count
                   << " words reached in order; the library shows " << reached.size() << "\n";
     }
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <ostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tools/builder/text_changes.h"
 #include "tools/check/findings.h"
 
 // Lines and columns count from 1; a column counts characters, not bytes.
@@ -21,9 +23,19 @@ struct diagnostic {
     std::string message;
 };
 
+struct text_changed {
+    source_position at;
+    text_change kind;
+};
+
 struct diagnostics {
     std::vector<diagnostic> found;
+    std::vector<text_changed> changes;  // each source character the reading leaves off or shows otherwise
+
+    void changed(source_position at, text_change kind) { changes.push_back({at, kind}); }
+
     std::set<std::string> told;  // what is told once a source
+    std::map<std::string, int> left_out;  // what the summary counts, by what it is
 
     // True the first time what is named: its message is then given.
     bool first_time(const std::string& what) { return told.insert(what).second; }

@@ -20,6 +20,7 @@
 #include "tools/builder/page_layout.h"
 #include "tools/builder/paging.h"
 #include "tools/builder/source_text.h"
+#include "tools/builder/text_audit.h"
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
 #include "tools/common/cp437.h"
@@ -131,6 +132,8 @@ public:
         if (!fit(document, library, problem)) return stopped(problem);
         name_files(library, found);
         if (!lay_out(library, problem)) return stopped(problem);
+        // Only a build without errors writes, so only its text is audited.
+        if (found.count(severity::error) == 0) audit_text(lines, shown, found);
         if (found.count(severity::error) == 0) check_folder();
         if (found.count(severity::error) || !folder_faults.empty()) return report_unwritten();
         return write_and_check();
@@ -146,6 +149,7 @@ private:
     library_folder folder;
     check_totals laid_out_totals;
     std::string grouping;  // how the topics were grouped, for the summary
+    std::vector<marked_text> shown;  // what the menus and pages show, for the audit
 
     // A fault of the host, not of the source: what was found until then
     // may follow from it, so it is all that is said.
@@ -173,6 +177,7 @@ private:
     // Pages and menus written into the stage, where the checker walks them.
     bool lay_out(library_source& library, std::string& problem) {
         files.push_back(menu_file(main_menu_file, library.title, library.title_at, library.topics, library.title_at));
+        add_menu_text(library, shown);
         for (const auto& t : library.topics) {
             if (t.is_menu()) {
                 if (t.file_name.empty()) continue;
@@ -198,7 +203,10 @@ private:
             return false;
         }
         built_file f{t.file_name, t.paged.bytes, false, {}, t.at};
-        for (const auto& line : t.paged.lines) f.line_at.push_back(line.at);
+        for (const auto& line : t.paged.lines) {
+            f.line_at.push_back(line.at);
+            shown.push_back({line.text, line.from});
+        }
         if (t.paged.past_last_page)
             found.error(t.paged.sixth_page_at, "topic \"" + glyphs_utf8(t.label) +
                                                    "\" takes more than five pages: page 6 would begin here, and "
@@ -292,6 +300,21 @@ private:
         return shown;
     }
 
+    // What the summary tells of the layout: how the topics were grouped,
+    // and the addresses left out, which lead nowhere on DOS.
+    std::string summary_notes() const {
+        std::string notes = grouping.empty() ? "" : "; " + grouping;
+        auto count = [&](const char* what) {
+            auto found = this->found.left_out.find(what);
+            return found == this->found.left_out.end() ? 0 : found->second;
+        };
+        int links = count("link"), images = count("image");
+        if (links || images)
+            notes += "; the addresses of " + (links ? counted(links, "link") : "") + (links && images ? " and " : "") +
+                     (images ? counted(images, "image") : "") + " left out";
+        return notes;
+    }
+
     int report_unwritten() {
         found.print(out, request.source_name);
         for (const auto& [where, fault] : folder_faults) out << where << ": error: " << fault << '\n';
@@ -332,7 +355,7 @@ private:
                 << " in the files written: a fault of topicpop-build\n";
         out << request.source_name << ": " << counted(int(files.size()), "file") << ", "
             << counted(laid_out_totals.pages, "page") << " written to " << shown << ": " << counted(faults, "error")
-            << ", " << counted(warnings, "warning") << (grouping.empty() ? "" : "; " + grouping) << '\n';
+            << ", " << counted(warnings, "warning") << summary_notes() << '\n';
         return faults ? status_errors : status_built;
     }
 };

@@ -2,6 +2,7 @@
 #include "tools/builder/markdown.h"
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -22,6 +23,13 @@ size_t indent_of(const std::string& s) {
 }
 
 bool is_blank(const source_line& line) { return indent_of(line.text) == line.text.size(); }
+
+// The characters of line from one byte up to another that the reading
+// takes off the page, recorded with their kind; blanks are layout.
+void taken_off(const source_line& line, size_t from, size_t to, text_change kind, diagnostics& out) {
+    for (size_t k = from; k < std::min(to, line.text.size()); ++k)
+        if (line.text[k] != ' ' && (k == from || line.columns[k] != line.columns[k - 1])) out.changed(line.at(k), kind);
+}
 
 // From start up to the end of the line, trailing blanks left out.
 raw_text raw_from(const source_line& line, size_t start) {
@@ -97,19 +105,41 @@ bool list_mark(const std::string& s, size_t& mark_start, size_t& mark_end, size_
     return true;
 }
 
-// The cells of a table row, split at pipes that no backslash escapes.
-std::vector<raw_text> split_row(const source_line& line) {
+// A table row's cells, and the place of the pipe in front of each but a
+// first that none opens.
+struct table_row {
+    std::vector<raw_text> cells;
+    std::vector<source_position> pipes;
+};
+
+// The cells of a table row, split at pipes. A backslash in front of a pipe
+// keeps it in the cell and goes, where it begins the cell or follows a
+// blank; behind a character of a word it ends a path, C:\|, and stays.
+// The pipes go, and with out, are recorded so.
+table_row split_row(const source_line& line, diagnostics* out = nullptr) {
     raw_text raw = raw_from(line, indent_of(line.text));
-    std::vector<raw_text> cells(1);
+    table_row row;
+    std::vector<raw_text>& cells = row.cells;
+    cells.emplace_back();
+    auto escapes = [&](size_t i) {
+        return raw.bytes[i] == '\\' && i + 1 < raw.bytes.size() && raw.bytes[i + 1] == '|' &&
+               (cells.back().bytes.find_first_not_of(' ') == std::string::npos || raw.bytes[i - 1] == ' ');
+    };
+    auto pipe = [&](size_t i) {
+        if (out) out->changed(raw.at[i], text_change::table_pipe);
+    };
     size_t start = 0, end = raw.bytes.size();
-    if (start < end && raw.bytes[start] == '|') ++start;
-    if (end > start && raw.bytes[end - 1] == '|' && (end < 2 || raw.bytes[end - 2] != '\\')) --end;
+    if (start < end && raw.bytes[start] == '|') pipe(start++);
     for (size_t i = start; i < end; ++i) {
-        if (raw.bytes[i] == '\\' && i + 1 < end && raw.bytes[i + 1] == '|') {
+        if (escapes(i)) {
+            if (out) out->changed(raw.at[i], text_change::escape);
             cells.back().add('|', raw.at[i + 1]);
             ++i;
         } else if (raw.bytes[i] == '|') {
+            pipe(i);
+            if (i + 1 == end) break;
             cells.emplace_back();
+            row.pipes.push_back(raw.at[i]);
         } else {
             cells.back().add(raw.bytes[i], raw.at[i]);
         }
@@ -121,13 +151,13 @@ std::vector<raw_text> split_row(const source_line& line) {
         cell.bytes = cell.bytes.substr(a, b - a);
         cell.at = std::vector<source_position>(cell.at.begin() + long(a), cell.at.begin() + long(b));
     }
-    return cells;
+    return row;
 }
 
 bool delimiter_row(const source_line& line, std::vector<column_align>& align) {
     if (line.text.find('-') == std::string::npos) return false;
     align.clear();
-    for (const auto& cell : split_row(line)) {
+    for (const auto& cell : split_row(line).cells) {
         const std::string& c = cell.bytes;
         if (c.empty()) return false;
         bool left = c.front() == ':', right = c.back() == ':';
@@ -138,22 +168,36 @@ bool delimiter_row(const source_line& line, std::vector<column_align>& align) {
     return true;
 }
 
-// Whether raw ends in a word that is a DOS path, C:\ or DOS\UTIL\, whose
-// last backslash is a part of it rather than a line break.
-bool ends_in_path(const raw_text& raw) {
-    size_t word = raw.bytes.find_last_of(' ', raw.bytes.size() - 1);
-    word = word == std::string::npos ? 0 : word + 1;
-    std::string_view front(raw.bytes.data() + word, raw.bytes.size() - 1 - word);
-    return front.find_first_of(":\\") != std::string_view::npos;
+// The first tab in raw, which stands for the blanks it was expanded to.
+const source_position* first_tab(const source_line& line, const raw_text& raw) {
+    for (const auto& at : raw.at)
+        if (line.typed[size_t(at.column - 1)] == U'\t') return &at;
+    return nullptr;
 }
 
 // The pieces of a paragraph: its lines joined by blanks, parted where a
-// line ends in two blanks, or in a backslash that ends no path.
+// line ends in two blanks. A backslash at the end of a line is text, as
+// in CD \ or C:\DOS\, and breaks nothing.
+// Text read inline, parted where it asks for a line break (<br>).
+void add_broken(std::vector<marked_text>& pieces, const marked_text& text) {
+    pieces.emplace_back();
+    for (size_t k = 0; k < text.bytes.size(); ++k) {
+        if (text.bytes[k] == line_break) pieces.emplace_back();
+        else pieces.back().add(text.bytes[k], text.at[k]);
+    }
+}
+
+// Text that is one line, a heading's or a cell's: a line break in it is a blank.
+marked_text on_one_line(marked_text text) {
+    std::replace(text.bytes.begin(), text.bytes.end(), line_break, ' ');
+    return text;
+}
+
 std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>& lines, const std::vector<size_t>& starts,
-                                          diagnostics& out) {
+                                          diagnostics& out, const link_definitions& links) {
     std::vector<marked_text> pieces;
     raw_text piece;
-    bool in_quote = false;
+    bool in_quote = false, tab_told = false;
     for (size_t k = 0; k < lines.size(); ++k) {
         const source_line& line = *lines[k];
         size_t start = starts[k];
@@ -161,25 +205,36 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
         // A quote in a list item's text: its marks go, its text joins the item's.
         if (k == 0 || in_quote)
             while (start < line.text.size() && line.text[start] == '>') {
+                out.changed(line.at(start), text_change::quote_mark);
                 in_quote = true;
                 ++start;
                 start += indent_of(line.text.substr(start));
             }
         raw_text raw = raw_from(line, std::min(start, line.text.size()));
+        if (const source_position* tab = first_tab(line, raw); tab && !tab_told) {
+            tab_told = true;
+            out.warning(*tab, "a tab inside a paragraph shows as one blank, as any blanks between words do, since "
+                              "the paragraph is wrapped; to keep the text in columns, write it as code (four blanks "
+                              "in front) or as a table");
+        }
         bool last = k + 1 == lines.size();
-        bool hard = !last && ((line.text.size() >= 2 && line.text.ends_with("  ")) ||
-                              (!raw.bytes.empty() && raw.bytes.back() == '\\' && !ends_in_path(raw)));
-        if (hard && !raw.bytes.empty() && raw.bytes.back() == '\\') raw.bytes.pop_back(), raw.at.pop_back();
+        bool hard = !last && line.text.size() >= 2 && line.text.ends_with("  ");
         if (!piece.bytes.empty()) piece.add(' ', line.at(start));
         piece.bytes += raw.bytes;
         piece.at.insert(piece.at.end(), raw.at.begin(), raw.at.end());
         if (hard) {
-            pieces.push_back(inline_text(piece, out, true));
+            add_broken(pieces, inline_text(piece, out, true, &links));
             piece = {};
         }
     }
-    pieces.push_back(inline_text(piece, out, true));
+    add_broken(pieces, inline_text(piece, out, true, &links));
     return pieces;
+}
+
+// Each character of line from start up to end, taken off as kind.
+void record(diagnostics& out, const source_line& line, size_t start, size_t end, text_change kind) {
+    for (size_t k = start; k < std::min(end, line.text.size()); ++k)
+        if (line.text[k] != ' ') out.changed(line.at(k), kind);
 }
 
 // An underline that makes the text above it a heading: 1 for a line of
@@ -231,6 +286,8 @@ std::vector<raw_text> html_pieces(const raw_text& raw, diagnostics& out) {
                                        (tag.name == "img" ? ", its description kept" : ", its text kept") +
                                        ": TOPICPOP shows no HTML (told once for each tag)");
         if (tag.breaks_line) pieces.emplace_back();
+        for (size_t k = i; k < tag.end; ++k)
+            if (k - tag.description_start >= tag.description_length) out.changed(raw.at[k], text_change::html);
         for (size_t k = 0; k < tag.description_length; ++k)
             pieces.back().add(raw.bytes[tag.description_start + k], raw.at[tag.description_start + k]);
         i = tag.end;
@@ -246,7 +303,11 @@ struct entry {
 
 class block_reader {
 public:
-    block_reader(const std::vector<source_line>& lines, diagnostics& out) : lines(lines), out(out) {}
+    block_reader(const std::vector<source_line>& lines, diagnostics& out) : lines(lines), out(out) {
+        find_link_definitions();
+    }
+
+    link_definitions links;
 
     std::vector<entry> read() {
         bool after_blank = true;
@@ -265,7 +326,7 @@ public:
             } else if (int level = heading_level(s, text_start)) {
                 entry e;
                 e.is_heading = true;
-                e.heading = {level, heading_raw(line, text_start), line.at(text_start)};
+                e.heading = {level, heading_raw(line, text_start, out), line.at(text_start)};
                 entries.push_back(e);
                 ++i;
             } else if (quote_mark(s) != std::string::npos) {
@@ -274,11 +335,13 @@ public:
                 read_html(kept, comment);
             } else if (is_link_definition(s)) {
                 // Readers show it nowhere; the links that name it keep their text.
+                record(out, line, 0, s.size(), text_change::link_definition);
                 ++i;
             } else if (is_rule(s)) {
                 entry e;
                 e.text.kind = block_kind::page_break;
                 e.text.at = line.at(indent_of(s));
+                taken_off(line, 0, s.size(), text_change::page_break, out);
                 entries.push_back(e);
                 ++i;
             } else if (starts_table()) {
@@ -295,13 +358,16 @@ public:
         return entries;
     }
 
-    // A heading's text without a closing run of #.
-    static raw_text heading_raw(const source_line& line, size_t start) {
+    // A heading's text without its marks: the #s in front and a closing
+    // run of them.
+    static raw_text heading_raw(const source_line& line, size_t start, diagnostics& out) {
+        taken_off(line, 0, start, text_change::heading_mark, out);
         raw_text raw = raw_from(line, std::min(start, line.text.size()));
         size_t end = raw.bytes.size();
         size_t hashes = end;
         while (hashes > 0 && raw.bytes[hashes - 1] == '#') --hashes;
         if (hashes < end && (hashes == 0 || raw.bytes[hashes - 1] == ' ')) {
+            for (size_t k = hashes; k < end; ++k) out.changed(raw.at[k], text_change::heading_mark);
             while (hashes > 0 && raw.bytes[hashes - 1] == ' ') --hashes;
             raw.bytes.resize(hashes);
             raw.at.resize(hashes);
@@ -312,6 +378,29 @@ public:
 private:
     const std::vector<source_line>& lines;
     diagnostics& out;
+
+    // Every [label]: address outside code, before any link names it: a
+    // definition may stand anywhere in the document.
+    void find_link_definitions() {
+        char fence = 0;
+        size_t fence_run = 0;
+        for (const auto& line : lines) {
+            const std::string& s = line.text;
+            if (fence) {
+                if (closes_fence(s, fence, fence_run)) fence = 0;
+                continue;
+            }
+            if ((fence_run = fence_length(s, fence))) continue;
+            fence = 0;
+            if (!is_link_definition(s)) continue;
+            size_t open = indent_of(s), close = s.find("]:", open);
+            size_t a = s.find_first_not_of(' ', close + 2), b = s.find(' ', a);
+            std::string address = s.substr(a, b == std::string::npos ? std::string::npos : b - a);
+            if (address.size() >= 2 && address.front() == '<' && address.back() == '>')
+                address = address.substr(1, address.size() - 2);
+            links.emplace(definition_label(s.substr(open + 1, close - open - 1)), address);
+        }
+    }
     std::vector<entry> entries;
     size_t i = 0;
 
@@ -343,6 +432,7 @@ private:
         const source_line& open = lines[i];
         e.text.at = open.at(indent_of(open.text));
         size_t indent = indent_of(open.text);
+        taken_off(open, 0, open.text.size(), text_change::fence, out);
         ++i;
         for (;; ++i) {
             if (i >= lines.size()) {
@@ -351,6 +441,7 @@ private:
                 break;
             }
             if (closes_fence(lines[i].text, fence, length)) {
+                taken_off(lines[i], 0, lines[i].text.size(), text_change::fence, out);
                 ++i;
                 break;
             }
@@ -396,6 +487,7 @@ private:
                     h.heading.raw.bytes += raw.bytes;
                     h.heading.raw.at.insert(h.heading.raw.at.end(), raw.at.begin(), raw.at.end());
                 }
+                record(out, lines[i], 0, lines[i].text.size(), text_change::underline);
                 entries.push_back(h);
                 ++i;
                 return;
@@ -404,7 +496,7 @@ private:
             starts.push_back(0);
             ++i;
         } while (i < lines.size() && (setext_level(lines[i].text) || (!interrupts(lines[i]) && !starts_table())));
-        e.text.pieces = paragraph_pieces(taken, starts, out);
+        e.text.pieces = paragraph_pieces(taken, starts, out, links);
         entries.push_back(e);
     }
 
@@ -425,6 +517,7 @@ private:
             } else {
                 depth = 0;
                 while (k < line.text.size() && line.text[k] == '>') {
+                    out.changed(line.at(k), text_change::quote_mark);
                     ++depth;
                     ++k;
                     if (k < line.text.size() && line.text[k] == ' ') ++k;
@@ -432,7 +525,7 @@ private:
                     if (next < line.text.size() && line.text[next] == '>' && next - k <= 3) k = next;
                 }
             }
-            e.text.pieces.push_back(inline_text(raw_from(line, k), out, true));
+            e.text.pieces.push_back(on_one_line(inline_text(raw_from(line, k), out, true, &links)));
             e.text.depths.push_back(depth);
         }
         entries.push_back(e);
@@ -481,7 +574,7 @@ private:
             joined.at.insert(joined.at.end(), raw.at.begin() + long(a), raw.at.end());
         }
         for (const auto& piece : html_pieces(joined, out)) {
-            marked_text text = inline_text(piece, out);
+            marked_text text = on_one_line(inline_text(piece, out, false, &links));
             if (text.bytes.find_first_not_of(' ') != std::string::npos) e.text.pieces.push_back(text);
         }
         if (!e.text.pieces.empty()) entries.push_back(e);
@@ -492,14 +585,21 @@ private:
         e.text.kind = block_kind::table;
         e.text.at = lines[i].at(indent_of(lines[i].text));
         delimiter_row(lines[i + 1], e.text.align);
+        taken_off(lines[i + 1], 0, lines[i + 1].text.size(), text_change::table_rule, out);
         auto add_row = [&](const source_line& line) {
+            table_row split = split_row(line, &out);
+            size_t columns = e.text.align.size();
             std::vector<marked_text> row;
-            for (const auto& cell : split_row(line)) row.push_back(inline_text(cell, out));
-            if (row.size() > e.text.align.size())
-                out.warning(line.at(indent_of(line.text)),
-                            "table row has " + std::to_string(row.size()) + " cells and its head " +
-                                std::to_string(e.text.align.size()) + ": the rest are left out");
-            row.resize(e.text.align.size());
+            for (size_t c = 0; c < std::min(columns, split.cells.size()); ++c) row.push_back(on_one_line(inline_text(split.cells[c], out, false, &links)));
+            if (split.cells.size() > columns) {
+                out.warning(split.pipes[columns - 1],
+                            "table row has " + std::to_string(split.cells.size()) + " cells and its head " +
+                                std::to_string(columns) + ": the cells from this | on are left out; a | that is "
+                                "text in a cell is written \\| at the cell's start or behind a blank");
+                for (size_t c = columns; c < split.cells.size(); ++c)
+                    for (const auto& at : split.cells[c].at) out.changed(at, text_change::cell_left_out);
+            }
+            row.resize(columns);
             e.text.rows.push_back(row);
         };
         add_row(lines[i]);
@@ -535,14 +635,14 @@ private:
                 entry e;
                 e.text.kind = block_kind::list_item;
                 e.text.at = line.at(m0);
-                e.text.mark = line.text.substr(m0, m1 - m0);
+                for (size_t k = m0; k < m1; ++k) e.text.mark.add(line.text[k], line.at(k));
                 e.text.indent = open.empty() ? 0 : open.back().hang;
                 e.text.spaced = blank_before || !last_was_item;
                 if (!open.empty() && !open.back().has_child) {
                     open.back().has_child = true;
                     entries.back().text.leads_child = true;
                 }
-                open.push_back({content, e.text.indent + int(e.text.mark.size()) + 1});
+                open.push_back({content, e.text.indent + int(e.text.mark.bytes.size()) + 1});
                 read_item_text(e, content);
             } else if (blank_before) {
                 if (open.empty() || interrupts(line) || starts_table()) break;
@@ -573,26 +673,27 @@ private:
             taken.push_back(&lines[i]);
             starts.push_back(0);
         }
-        e.text.pieces = paragraph_pieces(taken, starts, out);
+        e.text.pieces = paragraph_pieces(taken, starts, out, links);
         entries.push_back(e);
         last_was_item = true;
     }
 };
 
-std::string collapsed(const marked_text& text) {
-    std::string out;
-    for (char c : text.bytes) {
-        char shown = c == unbreakable_space ? ' ' : c;
-        if (shown == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += shown;
+// A label's text on one line: blanks of any kind as one, none at the ends.
+marked_text collapsed(const marked_text& text) {
+    marked_text out;
+    for (size_t k = 0; k < text.bytes.size(); ++k) {
+        char shown = text.bytes[k] == unbreakable_space ? ' ' : text.bytes[k];
+        if (shown == ' ' && (out.bytes.empty() || out.bytes.back() == ' ')) continue;
+        out.add(shown, text.at[k]);
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.bytes.empty() && out.bytes.back() == ' ') out.bytes.pop_back(), out.at.pop_back();
     return out;
 }
 
 // A heading's section: its label, the name it gives in {#name}, and the
 // heading as a line of a page.
-section heading_section(const heading_entry& h, diagnostics& out) {
+section heading_section(const heading_entry& h, diagnostics& out, const link_definitions& links) {
     section t;
     t.level = h.level;
     raw_text raw = h.raw;
@@ -605,18 +706,63 @@ section heading_section(const heading_entry& h, diagnostics& out) {
             size_t a = name.find_first_not_of(' '), b = name.find_last_not_of(' ');
             t.given_name = a == std::string::npos ? "" : name.substr(a, b - a + 1);
             if (t.given_name.empty()) out.error(t.name_at, "{#} gives no file name");
+            for (size_t k = open; k < raw.bytes.size(); ++k) out.changed(raw.at[k], text_change::file_name);
             size_t end = open;
             while (end > 0 && raw.bytes[end - 1] == ' ') --end;
             raw.bytes.resize(end);
             raw.at.resize(end);
         }
     }
-    marked_text text = inline_text(raw, out);
-    t.label = collapsed(text);
+    marked_text text = on_one_line(inline_text(raw, out, false, &links));
+    marked_text label = collapsed(text);
+    t.label = label.bytes;
+    t.label_from = label.at;
     t.heading.kind = block_kind::heading;
     t.heading.at = t.at;
     t.heading.pieces.push_back(text);
     return t;
+}
+
+// A footnote's definition, [^label]: text, and its label; empty for none.
+std::string footnote_label(const block& b) {
+    if (b.kind != block_kind::paragraph || b.pieces.empty()) return "";
+    const std::string& s = b.pieces.front().bytes;
+    size_t close = s.find("]:");
+    return s.starts_with("[^") && close != std::string::npos && s.find(']') == close ? s.substr(0, close + 1) : "";
+}
+
+// Each footnote goes to the end of the text that first refers to it,
+// [^label], so that it ends the page file it belongs to.
+void move_footnotes(section& document) {
+    struct place {
+        section* s;
+        size_t k;
+    };
+    std::vector<std::pair<std::string, place>> definitions;
+    std::map<std::string, section*> first_reference;
+    auto visit = [&](auto& self, section& s) -> void {
+        for (size_t k = 0; k < s.text.size(); ++k) {
+            std::string label = footnote_label(s.text[k]);
+            if (!label.empty()) definitions.push_back({label, {&s, k}});
+            for (const auto& piece : s.text[k].pieces)
+                for (size_t at = piece.bytes.find("[^"); at != std::string::npos; at = piece.bytes.find("[^", at + 2)) {
+                    size_t close = piece.bytes.find(']', at);
+                    if (close == std::string::npos || (close + 1 < piece.bytes.size() && piece.bytes[close + 1] == ':'))
+                        continue;
+                    first_reference.emplace(piece.bytes.substr(at, close - at + 1), &s);
+                }
+        }
+        for (auto& sub : s.sections) self(self, sub);
+    };
+    visit(visit, document);
+    std::vector<std::pair<section*, block>> moved;
+    for (auto d = definitions.rbegin(); d != definitions.rend(); ++d) {
+        auto to = first_reference.find(d->first);
+        if (to == first_reference.end() || to->second == d->second.s) continue;
+        moved.push_back({to->second, d->second.s->text[d->second.k]});
+        d->second.s->text.erase(d->second.s->text.begin() + long(d->second.k));
+    }
+    for (auto m = moved.rbegin(); m != moved.rend(); ++m) m->first->text.push_back(m->second);
 }
 
 }  // namespace
@@ -624,15 +770,17 @@ section heading_section(const heading_entry& h, diagnostics& out) {
 section read_markdown(const std::vector<source_line>& lines, diagnostics& out) {
     section document;
     std::vector<section*> open{&document};
-    for (auto& e : block_reader(lines, out).read()) {
+    block_reader reader(lines, out);
+    for (auto& e : reader.read()) {
         if (!e.is_heading) {
             open.back()->text.push_back(std::move(e.text));
             continue;
         }
-        section s = heading_section(e.heading, out);
+        section s = heading_section(e.heading, out, reader.links);
         while (open.size() > 1 && open.back()->level >= s.level) open.pop_back();
         open.back()->sections.push_back(std::move(s));
         open.push_back(&open.back()->sections.back());
     }
+    move_footnotes(document);
     return document;
 }

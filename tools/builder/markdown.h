@@ -25,7 +25,7 @@ struct block {
     std::vector<int> depths;
     // list_item: the mark as written and where it stands in the output;
     // a later paragraph of the same item has no mark and hangs at indent.
-    std::string mark;
+    marked_text mark;
     int indent = 0;
     bool continues_list = false;  // list_item: not the list's first, so one block with those before
     bool leads_child = false;     // in front of the first item nested under its item
@@ -41,6 +41,7 @@ struct block {
 struct section {
     int level = 0;      // 1 to 6 as written, 0 for the document itself
     std::string label;  // the heading's text, in the PC's characters
+    std::vector<source_position> label_from;  // the place of each of its bytes
     source_position at;
     std::string given_name;  // from {#name}, or empty
     source_position name_at;

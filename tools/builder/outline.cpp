@@ -17,37 +17,49 @@ constexpr size_t menu_room = size_t(menu_item_count);
 constexpr size_t page_files_room = menu_room * menu_room;
 constexpr char introduction[] = "Introduction";
 
-std::string in_quotes(const std::string& label) { return "\"" + glyphs_utf8(label) + "\""; }
+std::string in_quotes(const marked_text& label) { return "\"" + glyphs_utf8(label.bytes) + "\""; }
+
+// A label's bytes with their places in the source; what the builder adds has none.
+marked_text label_of(const section& s) { return {s.label, s.label_from}; }
+
+marked_text with(marked_text label, const std::string& behind) {
+    for (char c : behind) label.add(c, {});
+    return label;
+}
 
 std::string hashes(int level) { return std::string(size_t(level), '#'); }
 
 // A label that fits beside its key, with room for what goes behind it.
-std::string fitted(const std::string& label, const std::string& behind = "") {
+marked_text fitted(marked_text label, const std::string& behind = "") {
     size_t room = description_width - behind.size();
-    return (label.size() > room ? label.substr(0, room) : label) + behind;
+    if (label.bytes.size() > room) label.bytes.resize(room), label.at.resize(room);
+    return with(label, behind);
 }
 
 // The n-th page file of a topic that goes on: "Installing (2)".
-std::string continued(const std::string& label, size_t n) {
+marked_text continued(const marked_text& label, size_t n) {
     return n == 0 ? label : fitted(label, " (" + std::to_string(n + 1) + ")");
 }
 
 // A menu's label from what it holds: its first topic's, to its last's.
-std::string group_label(const std::string& first, const std::string& last) {
-    if (first == last) return first;
-    std::string both = first + " to " + last;
-    return both.size() <= description_width ? both : fitted(first, " ...");
+marked_text group_label(const marked_text& first, const marked_text& last) {
+    if (first.bytes == last.bytes) return first;
+    if (first.bytes.size() + 4 + last.bytes.size() > description_width) return fitted(first, " ...");
+    marked_text both = with(first, " to ");
+    both.bytes += last.bytes;
+    both.at.insert(both.at.end(), last.at.begin(), last.at.end());
+    return both;
 }
 
 // A page topic before it is paged: its text, laid out, and where in that
 // text each section it holds begins.
 struct leaf {
-    std::string label;
+    marked_text label;
     source_position at;
     std::string given_name;
     source_position name_at;
     std::vector<laid_block> blocks;
-    std::vector<std::pair<size_t, std::string>> section_starts;
+    std::vector<std::pair<size_t, marked_text>> section_starts;
     bool introduction = false;
 };
 
@@ -76,6 +88,7 @@ public:
         if (document.sections.size() == 1 && document.sections[0].level == 1) {
             const section& title = document.sections[0];
             library.title = title.label;
+            library.title_from = title.label_from;
             library.title_at = title.at;
             if (!title.given_name.empty())
                 out.error(title.name_at, "the main menu is always mainhelp.mnu: its title takes no {#name}");
@@ -89,12 +102,13 @@ public:
             out.warning(library.title_at, "title is " + std::to_string(library.title.size()) +
                                               " characters: the main menu shows the first " +
                                               std::to_string(menu_title_room) + ", " +
-                                              in_quotes(library.title.substr(0, size_t(menu_title_room))) +
+                                              in_quotes({library.title.substr(0, size_t(menu_title_room)), {}}) +
                                               ", and its first page the whole title");
             intro_shows_title = true;
             library.title.resize(size_t(menu_title_room));
+            library.title_from.resize(size_t(menu_title_room));
         }
-        intro_label = library.title.empty() ? introduction : fitted(library.title);
+        intro_label = library.title.empty() ? with({}, introduction) : fitted({library.title, library.title_from});
         intro_where = library.title.empty() ? "before the first heading" : "between the title and the first topic";
 
         main_level = 7;
@@ -132,7 +146,8 @@ private:
     int main_level = 7, sub_level = 0;  // 0: no level makes menus below the main one
     std::map<const section*, std::vector<laid_block>> own, heading;
     std::vector<laid_block> intro_text;
-    std::string intro_label, intro_where;
+    marked_text intro_label;
+    std::string intro_where;
     bool intro_shows_title = false;
     std::map<std::pair<const section*, int>, std::vector<leaf_file>> paged_leaves;
     enum { whole_section, own_text, document_intro, headed_intro };
@@ -154,7 +169,7 @@ private:
     // as lines of its page.
     void add_whole(leaf& l, const section& s, bool with_heading) {
         if (with_heading) {
-            l.section_starts.push_back({l.blocks.size(), fitted(s.label)});
+            l.section_starts.push_back({l.blocks.size(), fitted(label_of(s))});
             l.blocks.insert(l.blocks.end(), heading[&s].begin(), heading[&s].end());
         }
         l.blocks.insert(l.blocks.end(), own[&s].begin(), own[&s].end());
@@ -164,7 +179,7 @@ private:
     // A section as a topic: a label too long for the menu is cut, and its
     // page then begins with the whole heading.
     leaf section_leaf(const section& s, diagnostics& told) {
-        leaf l{fitted(s.label), s.at, s.given_name, s.name_at, {}, {}, false};
+        leaf l{fitted(label_of(s)), s.at, s.given_name, s.name_at, {}, {}, false};
         tell_label(s, told);
         if (s.label.size() > description_width) l.blocks = heading[&s];
         return l;
@@ -175,7 +190,7 @@ private:
         if (s.label.size() > description_width)
             told.warning(s.at, "topic text is " + std::to_string(s.label.size()) +
                                    " columns: the menu shows the first " + std::to_string(description_width) + ", " +
-                                   in_quotes(fitted(s.label)) + ", and its page the whole heading");
+                                   in_quotes(fitted(label_of(s))) + ", and its page the whole heading");
     }
 
     // The text before the first topic. A title cut for the menu is shown
@@ -188,7 +203,7 @@ private:
 
     // Whether a leaf holds text, a cut heading shown whole aside.
     bool has_own_text(const leaf& l) const {
-        size_t skipped = l.label == intro_label && intro_shows_title ? heading.at(top).size() : 0;
+        size_t skipped = l.label.bytes == intro_label.bytes && intro_shows_title ? heading.at(top).size() : 0;
         return has_text({l.blocks.begin() + long(std::min(skipped, l.blocks.size())), l.blocks.end()});
     }
 
@@ -254,7 +269,9 @@ private:
         const std::vector<leaf_file>& files = found->second;
         for (size_t k = 0; k < files.size(); ++k) {
             topic t;
-            t.label = continued(l.label, k);
+            marked_text label = continued(l.label, k);
+            t.label = label.bytes;
+            t.label_from = label.at;
             t.at = l.at;
             if (k == 0) t.given_name = l.given_name, t.name_at = l.name_at;
             t.paged = files[k].paged;
@@ -277,7 +294,7 @@ private:
                              ", after it in its menu");
         }
         if (l.introduction && has_own_text(l))
-            told.warning(l.at, "text " + (l.label == intro_label ? intro_where : "between the heading " +
+            told.warning(l.at, "text " + (l.label.bytes == intro_label.bytes ? intro_where : "between the heading " +
                                                                                   in_quotes(l.label) +
                                                                                   " and its first sub-heading") +
                                    ": a page of its own, " + in_quotes(l.label) + ", first in its menu");
@@ -311,12 +328,14 @@ private:
                 continue;
             }
             topic menu;
-            menu.label = fitted(s.label);
+            marked_text menu_label = fitted(label_of(s));
+            menu.label = menu_label.bytes;
+            menu.label_from = menu_label.at;
             menu.at = s.at;
             menu.given_name = s.given_name;
             menu.name_at = s.name_at;
             tell_label(s, p.told);
-            leaf own_leaf{menu.label, s.at, "", {}, own[&s], {}, true};
+            leaf own_leaf{menu_label, s.at, "", {}, own[&s], {}, true};
             // A heading cut for the menu is shown whole on the menu's first page.
             bool whole_heading_due = s.label.size() > description_width;
             std::vector<topic> items;
@@ -344,17 +363,19 @@ private:
             // A menu of more than five goes on in menus of its own beside it.
             for (size_t k = 0; k * menu_room < items.size(); ++k) {
                 topic part = menu;
-                part.label = continued(menu.label, k);
+                marked_text part_label = continued(menu_label, k);
+                part.label = part_label.bytes;
+                part.label_from = part_label.at;
                 if (k > 0) part.given_name.clear();
                 part.topics.assign(items.begin() + long(k * menu_room),
                                    items.begin() + long(std::min(items.size(), (k + 1) * menu_room)));
                 p.topics.push_back(part);
             }
             if (items.size() > menu_room)
-                p.told.warning(items[menu_room].at, "menu " + in_quotes(menu.label) + " would hold " +
+                p.told.warning(items[menu_room].at, "menu " + in_quotes(menu_label) + " would hold " +
                                                         std::to_string(items.size()) +
                                                         " topics, more than five: it goes on in " +
-                                                        in_quotes(continued(menu.label, 1)) + " beside it");
+                                                        in_quotes(continued(menu_label, 1)) + " beside it");
         }
         p.fits = p.topics.size() <= menu_room;
         tell_levels(true, p.told);
@@ -433,17 +454,19 @@ private:
         }
         p.fits = true;
         auto label_at = [&](size_t b) {
-            std::string label = intro_label;
+            marked_text label = intro_label;
             for (const auto& [start, name] : all.section_starts)
                 if (start <= b) label = name;
             return label;
         };
         size_t part = 0;
         for (size_t k = 0; k < files.size(); ++k) {
-            std::string first = label_at(files[k].first_block), last = label_at(files[k].end_block - 1);
-            part = k > 0 && label_at(files[k - 1].end_block - 1) == first ? part + 1 : 0;
+            marked_text first = label_at(files[k].first_block), last = label_at(files[k].end_block - 1);
+            part = k > 0 && label_at(files[k - 1].end_block - 1).bytes == first.bytes ? part + 1 : 0;
             topic t;
-            t.label = group_label(continued(first, part), last);
+            marked_text label = group_label(continued(first, part), last);
+            t.label = label.bytes;
+            t.label_from = label.at;
             t.at = files[k].paged.lines.empty() ? library.title_at : files[k].paged.lines.front().at;
             t.paged = files[k].paged;
             p.topics.push_back(t);
@@ -472,7 +495,10 @@ private:
             topic g;
             g.topics.assign(topics.begin() + long(k * topics.size() / groups),
                             topics.begin() + long((k + 1) * topics.size() / groups));
-            g.label = group_label(g.topics.front().label, g.topics.back().label);
+            marked_text label = group_label({g.topics.front().label, g.topics.front().label_from},
+                                            {g.topics.back().label, g.topics.back().label_from});
+            g.label = label.bytes;
+            g.label_from = label.at;
             g.at = g.topics.front().at;
             library.topics.push_back(g);
         }

@@ -17,6 +17,7 @@
 // A topic of a menu: a page file, or a menu of page files.
 struct topic {
     std::string label;  // as the menu shows it, in the PC's characters
+    std::vector<source_position> label_from;  // the place of each of its bytes; none for the builder's own
     source_position at;
     std::string given_name;  // from {#name}, or empty
     source_position name_at;
@@ -28,6 +29,7 @@ struct topic {
 
 struct library_source {
     std::string title;  // the main menu's, or empty
+    std::vector<source_position> title_from;
     source_position title_at{1, 1};
     std::vector<topic> topics;
     std::string grouping;  // how the topics were grouped into menus, for the summary; empty when they were not

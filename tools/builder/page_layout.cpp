@@ -23,41 +23,68 @@ std::string shown(std::string text) {
     return text;
 }
 
+// A line being filled: its bytes and where each came from.
+struct line_text {
+    std::string text;
+    std::vector<source_position> from;
+
+    void add(const std::string& bytes, source_position at = {}) {
+        text += bytes;
+        from.insert(from.end(), bytes.size(), at);
+    }
+    void add(const marked_text& marked) {
+        text += marked.bytes;
+        from.insert(from.end(), marked.at.begin(), marked.at.end());
+    }
+    page_line line(source_position at) const { return {shown(text), at, from}; }
+};
+
+marked_text slice(const marked_text& text, size_t start, size_t length) {
+    marked_text part;
+    for (size_t k = start; k < std::min(text.bytes.size(), start + length); ++k) part.add(text.bytes[k], text.at[k]);
+    return part;
+}
+
 struct word {
     std::string text;
     source_position at;
+    marked_text marked;
 };
 
 std::vector<word> words_of(const marked_text& text) {
     std::vector<word> words;
     for (size_t i = 0; i < text.bytes.size(); ++i) {
         if (text.bytes[i] == ' ') continue;
-        if (i == 0 || text.bytes[i - 1] == ' ') words.push_back({"", text.at[i]});
+        if (i == 0 || text.bytes[i - 1] == ' ') words.push_back({"", text.at[i], {}});
         words.back().text += text.bytes[i];
+        words.back().marked.add(text.bytes[i], text.at[i]);
     }
     return words;
 }
 
 // Fills lines of width columns from indent on; the first line starts with
 // lead (a list item's mark) in front of its words.
-void wrap(const marked_text& text, const std::string& lead, int indent, source_position at,
+void wrap(const marked_text& text, const marked_text& lead, int indent, source_position at,
           std::vector<page_line>& lines, diagnostics& out, bool& too_deep_reported) {
     std::vector<word> words = words_of(text);
-    int room = width - indent - int(lead.size());
+    int room = width - indent - int(lead.bytes.size());
     std::string margin(size_t(indent), ' ');
     if (words.empty()) {
-        if (!lead.empty()) lines.push_back({margin + lead, at});
+        line_text only;
+        only.add(margin);
+        only.add(lead);
+        if (!lead.bytes.empty()) lines.push_back(only.line(at));
         return;
     }
     std::vector<std::vector<word>> filled(1);
     int used = -1;
     for (const auto& w : words) {
         int length = int(w.text.size());
-        if (length > room && indent > 0 && length <= width - int(lead.size())) {
+        if (length > room && indent > 0 && length <= width - int(lead.bytes.size())) {
             // The word fits a line: the nesting leaves it none.
             if (!too_deep_reported)
                 out.error(w.at, "list is nested too deep for the page: this item's text begins at column " +
-                                    std::to_string(indent + int(lead.size()) + 1) + " of the " +
+                                    std::to_string(indent + int(lead.bytes.size()) + 1) + " of the " +
                                     std::to_string(width) + ", which leaves " +
                                     (room > 0 ? std::to_string(room) + " columns" : std::string("no room")) +
                                     " for a word of " + std::to_string(length));
@@ -70,7 +97,7 @@ void wrap(const marked_text& text, const std::string& lead, int indent, source_p
             if (used >= 0) filled.emplace_back();
             for (size_t k = 0; k < w.text.size(); k += size_t(room)) {
                 if (k > 0) filled.emplace_back();
-                filled.back().push_back({w.text.substr(k, size_t(room)), w.at});
+                filled.back().push_back({w.text.substr(k, size_t(room)), w.at, slice(w.marked, k, size_t(room))});
             }
             used = int(filled.back().back().text.size());
             continue;
@@ -84,7 +111,7 @@ void wrap(const marked_text& text, const std::string& lead, int indent, source_p
     }
     // A line of its own that begins with .pg or .end would end the page:
     // the word in front of it goes down with it.
-    bool at_margin = indent == 0 && lead.empty();
+    bool at_margin = indent == 0 && lead.bytes.empty();
     for (size_t k = 0; at_margin && k < filled.size(); ++k) {
         if (!ends_a_page(filled[k].front().text)) continue;
         int moved_length = 0;
@@ -102,9 +129,15 @@ void wrap(const marked_text& text, const std::string& lead, int indent, source_p
                                             "\", which TOPICPOP takes for the end of a page");
     }
     for (size_t k = 0; k < filled.size(); ++k) {
-        std::string line = margin + (k == 0 ? lead : std::string(lead.size(), ' '));
-        for (size_t j = 0; j < filled[k].size(); ++j) line += (j ? " " : "") + filled[k][j].text;
-        lines.push_back({shown(line), filled[k].front().at});
+        line_text line;
+        line.add(margin);
+        if (k == 0) line.add(lead);
+        else line.add(std::string(lead.bytes.size(), ' '));
+        for (size_t j = 0; j < filled[k].size(); ++j) {
+            if (j) line.add(" ");
+            line.add(filled[k][j].marked);
+        }
+        lines.push_back(line.line(filled[k].front().at));
     }
 }
 
@@ -125,20 +158,26 @@ constexpr char goes_on[] = "\xAF ";
 
 // A kept line too wide for the page, parted at its last blank that leaves
 // the part within room, or at room where none does.
-std::vector<std::string> parted(const std::string& text, size_t room) {
-    std::vector<std::string> parts;
-    std::string rest = text;
-    for (size_t line_room = room; rest.size() > line_room; line_room = room - (sizeof goes_on - 1)) {
-        size_t blank = rest.find_last_of(' ', line_room);
-        size_t end = blank == std::string::npos ? 0 : rest.find_last_not_of(' ', blank);
-        bool at_blank = end != std::string::npos && blank != std::string::npos && end < blank && blank > 0;
-        size_t cut = at_blank ? end + 1 : line_room;
-        parts.push_back(rest.substr(0, cut));
-        size_t next = at_blank ? rest.find_first_not_of(' ', cut) : cut;
-        rest = rest.substr(next == std::string::npos ? rest.size() : next);
+std::vector<line_text> parted(const marked_text& text, size_t room) {
+    std::vector<line_text> parts;
+    const std::string& s = text.bytes;
+    size_t start = 0;
+    for (size_t line_room = room; s.size() - start > line_room; line_room = room - (sizeof goes_on - 1)) {
+        size_t blank = s.find_last_of(' ', start + line_room);
+        size_t end = blank == std::string::npos || blank <= start ? std::string::npos : s.find_last_not_of(' ', blank);
+        bool at_blank = end != std::string::npos && end >= start;
+        size_t cut = at_blank ? end + 1 : start + line_room;
+        line_text part;
+        if (!parts.empty()) part.add(goes_on);
+        part.add(slice(text, start, cut - start));
+        parts.push_back(part);
+        size_t next = at_blank ? s.find_first_not_of(' ', cut) : cut;
+        start = next == std::string::npos ? s.size() : next;
     }
-    parts.push_back(rest);
-    for (size_t k = 1; k < parts.size(); ++k) parts[k] = goes_on + parts[k];
+    line_text last;
+    if (!parts.empty()) last.add(goes_on);
+    last.add(slice(text, start, s.size() - start));
+    parts.push_back(last);
     return parts;
 }
 
@@ -152,7 +191,7 @@ void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
     for (; k < b.code_lines.size(); ++k) {
         const marked_text& code = b.code_lines[k];
         source_position at = code.at.empty() ? source_position{b.at.line + int(k) + 1, 1} : code.at.front();
-        page_line line{shown(code.bytes), at};
+        page_line line{shown(code.bytes), at, code.at};
         if (line.text.size() > size_t(width)) {
             if (!wrapped)
                 out.warning(code.at[size_t(width)], "code line is " + std::to_string(line.text.size()) +
@@ -160,7 +199,7 @@ void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
                                                         " of a page line: wrapped, its rest behind \xC2\xBB (told "
                                                         "once a block)");
             wrapped = true;
-            for (const auto& part : parted(line.text, size_t(width))) laid.lines.push_back({part, at});
+            for (const auto& part : parted(code, size_t(width))) laid.lines.push_back(part.line(at));
             continue;
         }
         check_kept_line(line, "code line", out, &code);
@@ -168,30 +207,34 @@ void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
     }
 }
 
-std::string aligned(const std::string& text, size_t column_width, column_align align) {
-    size_t room = column_width - text.size();
+void add_aligned(line_text& line, const marked_text& text, size_t column_width, column_align align) {
+    size_t room = column_width - text.bytes.size();
     size_t before = align == column_align::right ? room : align == column_align::centre ? room / 2 : 0;
-    return std::string(before, ' ') + text + std::string(room - before, ' ');
+    line.add(std::string(before, ' '));
+    line.add(text);
+    line.add(std::string(room - before, ' '));
 }
 
 // A cell's words in lines of at most room columns, a word wider broken.
-std::vector<std::string> cell_lines(const std::string& text, size_t room) {
-    std::vector<std::string> lines(1);
+std::vector<marked_text> cell_lines(const marked_text& text, size_t room) {
+    std::vector<marked_text> lines(1);
+    const std::string& s = text.bytes;
     size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
+    while (i < s.size()) {
+        if (s[i] == ' ') {
             ++i;
             continue;
         }
-        size_t end = text.find(' ', i);
-        std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        i = end == std::string::npos ? text.size() : end;
-        for (size_t k = 0; k < word.size(); k += room) {
-            std::string part = word.substr(k, room);
-            std::string& line = lines.back();
-            if (!line.empty() && line.size() + 1 + part.size() > room) lines.emplace_back();
-            lines.back() += (lines.back().empty() ? "" : " ") + part;
+        size_t end = std::min(s.find(' ', i), s.size());
+        for (size_t k = i; k < end; k += room) {
+            marked_text part = slice(text, k, std::min(room, end - k));
+            if (!lines.back().bytes.empty() && lines.back().bytes.size() + 1 + part.bytes.size() > room)
+                lines.emplace_back();
+            if (!lines.back().bytes.empty()) lines.back().add(' ', {});
+            lines.back().bytes += part.bytes;
+            lines.back().at.insert(lines.back().at.end(), part.at.begin(), part.at.end());
         }
+        i = end;
     }
     return lines;
 }
@@ -217,9 +260,9 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
     }
     bool reported = false;
     // The rule under the head is never wider than the widest row.
-    auto add = [&](std::string text, source_position at, bool is_row = true) {
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        page_line line{shown(text), at};
+    auto add = [&](line_text text, source_position at, bool is_row = true) {
+        while (!text.text.empty() && text.text.back() == ' ') text.text.pop_back(), text.from.pop_back();
+        page_line line = text.line(at);
         if (is_row && !reported && (int(line.text.size()) > width || ends_a_page(line.text))) {
             reported = true;
             check_kept_line(line, "table row", out, nullptr);
@@ -229,22 +272,24 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
     for (size_t r = 0; r < b.rows.size(); ++r) {
         const auto& row = b.rows[r];
         source_position at{b.at.line + int(r) + (r > 0), b.at.column};
-        std::vector<std::vector<std::string>> cells;
+        std::vector<std::vector<marked_text>> cells;
         size_t height = 1;
         for (size_t c = 0; c < row.size(); ++c) {
-            cells.push_back(row[c].bytes.size() <= widths[c] ? std::vector<std::string>{row[c].bytes}
-                                                               : cell_lines(row[c].bytes, widths[c]));
+            cells.push_back(row[c].bytes.size() <= widths[c] ? std::vector<marked_text>{row[c]}
+                                                               : cell_lines(row[c], widths[c]));
             height = std::max(height, cells.back().size());
         }
         for (size_t k = 0; k < height; ++k) {
-            std::string text;
-            for (size_t c = 0; c < row.size(); ++c)
-                text += (c ? column_gap : "") + aligned(k < cells[c].size() ? cells[c][k] : "", widths[c], b.align[c]);
+            line_text text;
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (c) text.add(column_gap);
+                add_aligned(text, k < cells[c].size() ? cells[c][k] : marked_text{}, widths[c], b.align[c]);
+            }
             add(text, at);
         }
         if (r == 0) {
-            std::string rule;
-            for (size_t c = 0; c < widths.size(); ++c) rule += (c ? column_gap : "") + std::string(widths[c], '-');
+            line_text rule;
+            for (size_t c = 0; c < widths.size(); ++c) rule.add((c ? column_gap : "") + std::string(widths[c], '-'));
             add(rule, {b.at.line + 1, b.at.column}, false);
         }
     }
@@ -273,7 +318,12 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
         case block_kind::list_item:
             // The pieces behind a hard line break hang where the first's text does.
             for (size_t k = 0; k < b.pieces.size(); ++k) {
-                std::string lead = b.mark.empty() ? "" : k == 0 ? b.mark + " " : std::string(b.mark.size() + 1, ' ');
+                marked_text lead;
+                if (!b.mark.bytes.empty()) lead = k == 0 ? b.mark : marked_text{std::string(b.mark.bytes.size(), ' '), {}};
+                if (!lead.bytes.empty()) {
+                    lead.bytes += ' ';
+                    lead.at.resize(lead.bytes.size());
+                }
                 wrap(b.pieces[k], lead, b.indent, b.at, l.lines, out, too_deep_reported);
             }
             // A lead-in such as "Each entry has these fields:" goes with them.
@@ -290,9 +340,9 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
             // Line for line, each as deep as its marks; a line too long hangs at its depth.
             for (size_t k = 0; k < b.pieces.size(); ++k) {
                 if (b.pieces[k].bytes.find_first_not_of(' ') == std::string::npos)
-                    l.lines.push_back({"", b.at});
+                    l.lines.push_back({"", b.at, {}});
                 else
-                    wrap(b.pieces[k], "", quote_indent * b.depths[k], b.at, l.lines, out, too_deep_reported);
+                    wrap(b.pieces[k], {}, quote_indent * b.depths[k], b.at, l.lines, out, too_deep_reported);
             }
             break;
         }
@@ -302,7 +352,7 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
     // pages counted are those of the text once it fits.
     for (auto& l : laid)
         for (auto& line : l.lines)
-            if (line.text.size() > size_t(width)) line.text.resize(size_t(width));
+            if (line.text.size() > size_t(width)) line.text.resize(size_t(width)), line.from.resize(size_t(width));
     return laid;
 }
 
