@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tool_run.h"
+#include "tools/common/cp437.h"
 
 namespace fs = std::filesystem;
 
@@ -438,8 +439,9 @@ TEST(Builder, ALibraryOfManyTopics) {
     }
 }
 
-// The authoring guide's example: its source builds the files it shows.
-TEST(Builder, TheGuidesExample) {
+// The authoring guide's examples, one written for TopicPop and a README as
+// it stands: each source builds the files and the messages it shows.
+TEST(Builder, TheGuidesExamples) {
     std::ifstream in(SOURCE_DIR "/docs/authoring.md");
     std::string guide(std::istreambuf_iterator<char>(in), {});
     auto between = [&](const std::string& front, const std::string& back, size_t from = 0) {
@@ -448,23 +450,41 @@ TEST(Builder, TheGuidesExample) {
         start += front.size();
         return guide.substr(start, guide.find(back, start) - start);
     };
-    std::string source = between("A small source:\n\n````\n", "````\n");
-    ASSERT_FALSE(source.empty());
-    scratch_library library({});
-    std::ofstream(library.parent / "printing.md") << source;
-    command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " printing.md");
-    EXPECT_EQ("$ topicpop-build printing.md\n" + r.output,
-              between("and what it makes of it:\n\n```\n", "```\n"));
-    auto built = folder_files(library.parent / "printing");
-    EXPECT_EQ(built.size(), 5u);
-    for (const auto& [name, bytes] : built) {
-        std::string shown = between("`printing/" + name + "`:\n\n```\n", "```\n");
-        std::string lines;
-        for (size_t start = 0; start < shown.size();) {
-            size_t end = shown.find('\n', start);
-            lines += shown.substr(start, end - start) + "\r\n";
-            start = end + 1;
+    const struct {
+        const char *name, *source_lead, *output_lead;
+        size_t files;
+    } cases[] = {
+        {"printing", "A small source:", "and what it makes of it:", 5},
+        {"tally", "A README as it stands:", "builds with these warnings:", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        std::string source = between(std::string(c.source_lead) + "\n\n````\n", "````\n");
+        ASSERT_FALSE(source.empty());
+        scratch_library library({});
+        std::ofstream(library.parent / (name + ".md")) << source;
+        command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " " + name + ".md");
+        EXPECT_EQ("$ topicpop-build " + name + ".md\n" + r.output,
+                  between(std::string(c.output_lead) + "\n\n```\n", "```\n"));
+        auto built = folder_files(library.parent / name);
+        EXPECT_EQ(built.size(), c.files);
+        for (const auto& [file, bytes] : built) {
+            std::string shown = between("`" + name + "/" + file + "`:\n\n```\n", "```\n");
+            std::string lines;
+            for (size_t start = 0; start < shown.size();) {
+                size_t end = shown.find('\n', start);
+                lines += shown.substr(start, end - start) + "\r\n";
+                start = end + 1;
+            }
+            // The guide shows the PC's characters in UTF-8, line by line.
+            std::string shown_bytes;
+            for (size_t start = 0; start < bytes.size();) {
+                size_t end = bytes.find("\r\n", start);
+                shown_bytes += glyphs_utf8(bytes.substr(start, end - start)) + "\r\n";
+                start = end + 2;
+            }
+            EXPECT_EQ(shown_bytes, lines) << file;
         }
-        EXPECT_EQ(bytes, lines) << name;
     }
 }
