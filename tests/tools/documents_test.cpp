@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -104,7 +105,104 @@ std::string library_text(const fs::path& folder, const std::string& menu = "main
     return text;
 }
 
+// How many of shown's words reach reached in order, each after the one
+// before; a message naming the first that does not, or empty.
+size_t reached_in_order(const std::vector<std::string>& shown, const std::vector<std::string>& reached,
+                        std::string& missing) {
+    size_t at = 0, found = 0;
+    for (; found < shown.size(); ++found) {
+        while (at < reached.size() && reached[at] != shown[found]) ++at;
+        if (at == reached.size()) break;
+        ++at;
+    }
+    if (found < shown.size()) {
+        std::string before;
+        for (size_t k = found > 8 ? found - 8 : 0; k < found; ++k) before += shown[k] + " ";
+        missing = "the word \"" + shown[found] + "\" behind \"" + before + "\" does not reach the library in order";
+    }
+    return found;
+}
+
+// A document of a random outline: headings of any level, ATX or
+// underlined, text before them or none, topics short and long, code wider
+// than a page, lists, quotes, tables and HTML. Each word is w and a number,
+// once, in the order of the source.
+struct generated {
+    std::string source;
+    std::vector<std::string> words;
+};
+
+generated outline_document(std::mt19937& random) {
+    generated g;
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto words = [&](int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k) {
+            g.words.push_back("w" + std::to_string(g.words.size()));
+            text += (k ? " " : "") + g.words.back();
+        }
+        return text;
+    };
+    auto text = [&](int blocks) {
+        // One word after another, in the order they are written.
+        std::string out;
+        auto put = [&](std::initializer_list<std::pair<const char*, int>> parts) {
+            for (const auto& [lead, count] : parts) out += lead + (count ? words(count) : "");
+        };
+        for (int b = 0; b < blocks; ++b) {
+            switch (pick(0, 9)) {
+            case 0: put({{"```\n", pick(8, 20)}, {"\n", 2}, {"\n```\n\n", 0}}); break;
+            case 1: put({{"- ", pick(2, 12)}, {"\n- ", pick(2, 12)}, {"\n  - ", 3}, {"\n\n", 0}}); break;
+            case 2: put({{"> ", pick(3, 14)}, {"\n> > ", 3}, {"\n\n", 0}}); break;
+            case 3: put({{"| ", 1}, {" | ", 1}, {" |\n|---|---|\n| ", pick(1, 4)}, {" | ", pick(1, 4)}, {" |\n\n", 0}}); break;
+            case 4: put({{"<details>\n<summary>", 2}, {"</summary>\n\n", pick(3, 9)}, {"\n\n</details>\n\n", 0}}); break;
+            default: put({{"", pick(3, 90)}, {"\n\n", 0}}); break;
+            }
+        }
+        return out;
+    };
+    if (pick(0, 2) == 0) g.source += text(pick(1, 3));
+    int sections = pick(0, 40);
+    for (int k = 0; k < sections; ++k) {
+        int level = pick(1, 6);
+        std::string heading = words(pick(1, 4));
+        if (level <= 2 && pick(0, 3) == 0) g.source += heading + "\n" + std::string(size_t(pick(1, 8)), level == 1 ? '=' : '-') + "\n\n";
+        else g.source += std::string(size_t(level), '#') + " " + heading + "\n\n";
+        g.source += text(pick(0, 14) == 0 ? pick(20, 60) : pick(1, 5));
+    }
+    if (g.words.empty()) g.source += words(3) + "\n";
+    return g;
+}
+
 }  // namespace
+
+// Outlines of every shape, generated from a fixed seed: each builds, or
+// is too big for a library and says so in one error, and every word
+// reaches a page that the menus reach, in the source's order.
+TEST(Documents, AnyOutlineFitsTheMenus) {
+    std::mt19937 random(32);
+    int built = 0, too_big = 0;
+    for (int n = 0; n < 40; ++n) {
+        generated g = outline_document(random);
+        scratch_library library({});
+        std::ofstream(library.parent / "source.md", std::ios::binary) << g.source;
+        command_result r = run_command("cd " + library.parent.string() + " && timeout 60 " BUILD_TOOL " source.md -o lib");
+        SCOPED_TRACE("document " + std::to_string(n) + ":\n" + g.source);
+        size_t errors = 0;
+        for (size_t at = r.output.find(": error:"); at != std::string::npos; at = r.output.find(": error:", at + 1)) ++errors;
+        if (r.status != 0) {
+            EXPECT_EQ(errors, 1u) << r.output;
+            EXPECT_NE(r.output.find("error: the document is too big for one library"), std::string::npos) << r.output;
+            ++too_big;
+            continue;
+        }
+        EXPECT_EQ(errors, 0u) << r.output;
+        std::string missing;
+        EXPECT_EQ(reached_in_order(g.words, words_of(library_text(library.folder())), missing), g.words.size()) << missing;
+        ++built;
+    }
+    std::cout << "[ figures  ] " << built << " documents built, " << too_big << " too big for a library\n";
+}
 
 // Documents shaped like the ones authors bring: a README with badges, HTML
 // and a licence block; a command reference of # and ### alone; a manual of
@@ -136,16 +234,9 @@ TEST(Documents, EveryWordTheReaderShowsReachesAPageInOrder) {
         size_t shown_count = 0, reached_count = 0;
         for (const auto& part : parts) {
             std::vector<std::string> shown = words_of(part);
-            size_t at = 0, found = 0;
-            for (; found < shown.size(); ++found) {
-                while (at < reached.size() && reached[at] != shown[found]) ++at;
-                if (at == reached.size()) break;
-                ++at;
-            }
-            std::string before;
-            for (size_t k = found > 8 ? found - 8 : 0; k < found; ++k) before += shown[k] + " ";
-            EXPECT_EQ(found, shown.size()) << "the word \"" << (found < shown.size() ? shown[found] : "")
-                                           << "\" behind \"" << before << "\" does not reach the library in order";
+            std::string missing;
+            size_t found = reached_in_order(shown, reached, missing);
+            EXPECT_EQ(found, shown.size()) << missing;
             shown_count += shown.size(), reached_count += found;
         }
         std::cout << "[ figures  ] " << name << ": " << reached_count << " of cmark-gfm's " << shown_count
