@@ -243,3 +243,44 @@ TEST(Documents, EveryWordTheReaderShowsReachesAPageInOrder) {
                   << " words reached in order; the library shows " << reached.size() << "\n";
     }
 }
+
+// Where the builder reads otherwise than cmark-gfm, on purpose, as the
+// authors' guide says why: DOS text first, and a DOS user's help shows
+// what a Markdown reader's plain text leaves out.
+TEST(Documents, TheDifferencesFromTheReaderAreNamed) {
+    const struct {
+        const char* difference;
+        std::string source;  // a page's text
+        std::string reader, page;
+    } cases[] = {
+        {"a backslash, * and _ in DOS text stay", "COPY C:\\*.* A:\\ and SET TEMP=C:\\_TMP_\n",
+         "COPY C:*.* A:\\ and SET TEMP=C:_TMP_", "COPY C:\\*.* A:\\ and SET TEMP=C:\\_TMP_"},
+        {"emphasis stays as typed, and code marks that touch a word", "*Note:* **bold** `CALL`ed\n",
+         "Note: bold CALLed", "*Note:* **bold** `CALL`ed"},
+        {"a backslash at the end of a line is text, no line break", "CD \\\nnext\n", "CD \nnext", "CD \\ next"},
+        {"a name in angle brackets that is no HTML element is text", "Press <Enter>.\n", "Press .", "Press <Enter>."},
+        {"struck-out text shows its words alone", "~~gone~~ and ~one~\n", "~gone~ and ~one~", "gone and ~one~"},
+        {"an address out of the document shows behind its link's text", "[site](https://x.org) and [keys](keys.txt)\n",
+         "site and keys", "site <https://x.org> and keys"},
+        {"an HTML block's text shows", "<details>\n<summary>More</summary>\n\nIn.\n\n</details>\n", "In.",
+         "More\n\nIn."},
+        {"a footnote keeps its label and ends its page file", "Text[^n].\n\n[^n]: Note.\n",
+         "Text[^1].\n\n[^1]: Note.", "Text[^n].\n\n[^n]: Note."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.difference);
+        scratch_library library({});
+        std::ofstream(library.parent / "text.md", std::ios::binary) << c.source;
+        std::string reader = reader_text(library.parent / "text.md");
+        while (!reader.empty() && reader.back() == '\n') reader.pop_back();
+        EXPECT_EQ(reader, c.reader);
+        std::ofstream(library.parent / "source.md", std::ios::binary) << "## Page\n\n" + c.source;
+        command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " source.md -o lib");
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::string page;
+        for (const auto& line : lines_of(file_text(library.folder() / "page.txt")))
+            page += (page.empty() ? "" : "\n") + glyphs_utf8(line);
+        while (!page.empty() && page.back() == '\n') page.pop_back();
+        EXPECT_EQ(page, c.page);
+    }
+}
