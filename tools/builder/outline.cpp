@@ -212,7 +212,8 @@ private:
         std::vector<laid_block> blocks = l.blocks;
         size_t first = 0;
         do {
-            // Enough of it for five pages and what keeps with them.
+            // Enough of it for five pages and what keeps with them; of a
+            // block far longer than that, its head.
             size_t wanted = 100, n;
             paged_file whole;
             for (;;) {
@@ -220,9 +221,12 @@ private:
                 n = first;
                 while (n < blocks.size() && (lines < wanted || blocks[n - 1].keep_with_next))
                     lines += blocks[n++].lines.size() + 1;
-                whole = page({blocks.begin() + long(first), blocks.begin() + long(n)});
+                std::vector<laid_block> trial(blocks.begin() + long(first), blocks.begin() + long(n - 1));
+                bool cut = blocks[n - 1].lines.size() > 2 * wanted;
+                trial.push_back(cut ? head_of(blocks[n - 1], 2 * wanted) : blocks[n - 1]);
+                whole = page(trial);
                 if (!whole.write_error.empty()) return failed(whole);
-                if (whole.past_last_page || n == blocks.size()) break;
+                if (whole.past_last_page || (n == blocks.size() && !cut)) break;
                 wanted *= 2;
             }
             if (!whole.past_last_page) {
@@ -235,14 +239,13 @@ private:
             if (rest == first && !splits) ++rest;
             std::vector<laid_block> part(blocks.begin() + long(first), blocks.begin() + long(rest));
             if (splits) {
-                laid_block head = blocks[rest], tail = blocks[rest];
-                head.lines.resize(whole.rest_line);
+                laid_block head = head_of(blocks[rest], whole.rest_line);
                 head.keep_with_next = head.stays_with_next = false;
                 part.push_back(head);
+                laid_block& tail = blocks[rest];
                 tail.lines.erase(tail.lines.begin(), tail.lines.begin() + long(whole.rest_line));
                 tail.spaced = tail.continues = false;
                 tail.lead_blanks = 0;
-                blocks[rest] = tail;
             }
             paged_file file = page(part);
             if (!file.write_error.empty()) return failed(file);
@@ -250,6 +253,14 @@ private:
             first = rest;
         } while (first < blocks.size());
         return true;
+    }
+
+    // A block's first lines alone, copied without the rest.
+    static laid_block head_of(const laid_block& b, size_t lines) {
+        laid_block head{{b.lines.begin(), b.lines.begin() + long(std::min(lines, b.lines.size()))},
+                        b.at, b.spaced, b.keep_with_next, b.continues, b.stays_with_next, b.lead_blanks,
+                        b.page_break};
+        return head;
     }
 
     bool failed(const paged_file& p) {
