@@ -221,9 +221,9 @@ private:
                 n = first;
                 while (n < blocks.size() && (lines < wanted || blocks[n - 1].keep_with_next))
                     lines += blocks[n++].lines.size() + 1;
-                std::vector<laid_block> trial(blocks.begin() + long(first), blocks.begin() + long(n - 1));
-                bool cut = blocks[n - 1].lines.size() > 2 * wanted;
-                trial.push_back(cut ? head_of(blocks[n - 1], 2 * wanted) : blocks[n - 1]);
+                bool cut = n > first && blocks[n - 1].lines.size() > 2 * wanted;
+                std::vector<laid_block> trial(blocks.begin() + long(first), blocks.begin() + long(n - cut));
+                if (cut) trial.push_back(head_of(blocks[n - 1], 2 * wanted));
                 whole = page(trial);
                 if (!whole.write_error.empty()) return failed(whole);
                 if (whole.past_last_page || (n == blocks.size() && !cut)) break;
