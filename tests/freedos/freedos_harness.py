@@ -681,10 +681,46 @@ def device_name(c: Context):
         pc.close()
 
 
+# The largest upper memory block left for LH: it holds the file, not what
+# start-up moves and clears behind it.
+SMALL_UPPER_BLOCK = 0x1C0  # 7 KB
+
+
+def small_upper_block(c: Context):
+    """LH into an upper memory block too small for start-up: one line, status 1, nothing
+    taken or hooked, and DOS's memory chain whole, where it once halted the PC."""
+    pc = c.boot([f"PROBE U {SMALL_UPPER_BLOCK:X}", "PROBE M", "PROBE V", c.setup.start(HELP_PATH),
+                 "PROBE M", "PROBE V", "PROBE R done"])
+    try:
+        largest = int(pc.report("upper "), 16)
+        before, vectors_before = pc.blocks(), pc.vectors()
+        after, vectors_after = pc.blocks(), pc.vectors()
+        pc.report("ready done")
+        wait_for_prompt(pc)
+        screen = pc.screen()
+    finally:
+        pc.close()
+    file_paragraphs = (0x100 + c.com.stat().st_size + 2 + 15) // 16
+    if not file_paragraphs <= largest < (c.image["__program_end"] + 15) // 16:
+        raise CheckFailed(f"the largest upper block left is {largest:X}h paragraphs, not one that holds "
+                          f"the file ({file_paragraphs:X}h) alone:\n" + listing(before))
+    if [b for b in after if b.name == "TOPICPOP"]:
+        raise CheckFailed("TOPICPOP stayed in memory:\n" + listing(after))
+    expect_free_as(before, after, "after the refused start")
+    if vectors_after != vectors_before:
+        raise CheckFailed(f"the vectors are {vectors_after}, not {vectors_before} as before")
+    # FreeCOM's LH leaves ERRORLEVEL at 0, and names a status other than 0 as an error.
+    said = [screen.text(row).strip() for row in range(ROWS)]
+    for line in ("TopicPop has too little memory to start.", "Undefined error 1."):
+        if line not in said:
+            raise CheckFailed(f"no line {line!r} on the screen:\n" + screen.render())
+
+
 @dataclass
 class Case:
     run: object
     waits_for: str | None = None  # what the program must do first; then it is left out of the list
+    setups: tuple[str, ...] | None = None  # those it runs on, when not every one
 
 
 CASES = {
@@ -692,12 +728,13 @@ CASES = {
     "memory_taken": Case(memory_taken),
     "second_start_and_removal": Case(second_start_and_removal),
     "device_name": Case(device_name),
+    "small_upper_block": Case(small_upper_block, setups=("jemm_lh",)),
 }
 
 
 def case_names(every: bool = False) -> list[str]:
     return [f"{setup}.{name}" for setup in SETUPS for name, case in CASES.items()
-            if every or case.waits_for is None]
+            if (every or case.waits_for is None) and (case.setups is None or setup in case.setups)]
 
 
 def main() -> int:

@@ -75,10 +75,12 @@ public:
     // Loading, as DOS's EXEC does for a .COM: the program segment prefix
     // with the command tail (given as DOS passes it, with its leading blank),
     // the image at 100h, every segment register on the prefix, IP = 100h,
-    // SP = FFFEh on a zero word, the transfer address at prefix:80h.
-    // Returns the prefix's segment.
+    // SP = FFFEh on a zero word (or the block's top, below 64 KB), the
+    // transfer address at prefix:80h. The block is block_paragraphs from the
+    // prefix on, or with 0 all that is free there, as DOS gives a .COM the
+    // largest block. Returns the prefix's segment.
     uint16_t load_com(std::span<const uint8_t> image, std::string_view tail, uint16_t psp_segment,
-                      std::string_view program_path = "C:\\PROGRAM.COM");
+                      std::string_view program_path = "C:\\PROGRAM.COM", uint16_t block_paragraphs = 0);
     // At the first segment that no resident program keeps. This is how to
     // go on once a program has stayed resident: its code stays in memory and
     // is reached through the vectors it took over, while the next program

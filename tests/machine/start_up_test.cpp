@@ -173,6 +173,41 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
     }
 }
 
+// LH into an upper memory block that holds the file but not what start-up
+// moves and clears behind it: one line, status 1, and not a byte written
+// outside the block, for every size from the smallest that holds the file
+// to the one that holds start-up, which installs.
+TEST(StartUp, ABlockTooSmallForStartUpGetsOneLineAndNothingWrittenOutside) {
+    // Start-up's part and its zero-filled data are the last bytes it writes.
+    const uint16_t needed = uint16_t((topicpop_symbols()["__program_end"] + 15) / 16);
+    const uint16_t smallest = uint16_t((0x100 + topicpop_com().size() + 2 + 15) / 16);
+    constexpr uint16_t upper_start = 0xD000, upper_end = 0xE000, program = upper_start + 1;
+    ASSERT_LT(smallest, needed);
+    for (uint16_t paragraphs = smallest; paragraphs <= needed; ++paragraphs) {
+        SCOPED_TRACE(testing::Message() << "a block of " << std::hex << paragraphs << "h paragraphs");
+        pc_machine m;
+        m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, upper_start, upper_end);
+        m.load_com(topicpop_com(), " C:\\HELP", program, "C:\\TOPICPOP.COM", paragraphs);
+        const uint32_t behind = pc_model::linear(uint16_t(program + paragraphs), 0);
+        const std::vector<uint8_t> before(m.pc.memory.begin() + behind, m.pc.memory.begin() + (upper_end << 4));
+        const size_t blocks = m.pc.memory_chain().size();
+        ASSERT_EQ(m.run(5'000'000), stop_reason::program_ended) << m.fault_text;
+        const std::vector<uint8_t> after(m.pc.memory.begin() + behind, m.pc.memory.begin() + (upper_end << 4));
+        EXPECT_TRUE(before == after) << "written behind the block";
+        if (paragraphs == needed) {
+            EXPECT_TRUE(m.ended.kept_resident);
+            EXPECT_EQ(m.ended.status, 0);
+            continue;
+        }
+        EXPECT_FALSE(m.ended.kept_resident);
+        EXPECT_EQ(m.ended.status, 1);
+        EXPECT_EQ(m.teletype, "\r\nTopicPop has too little memory to start.\r\n");
+        EXPECT_EQ(m.pc.memory_chain().size(), blocks);
+        for (uint8_t v : {0x09, 0x10, 0x13, 0x1C, 0x28}) EXPECT_EQ(m.pc.vector_segment(v), BIOS_SEGMENT);
+        if (HasFailure()) break;
+    }
+}
+
 // The BIOS and DOS may change the upper half of any register they return:
 // start-up relies on none of them, to the usage text or to staying resident.
 TEST(StartUp, NoUpperHalfIsTrustedToTheBiosOrDos) {
