@@ -75,8 +75,10 @@ public:
     // Loading, as DOS's EXEC does for a .COM: the program segment prefix
     // with the command tail (given as DOS passes it, with its leading blank),
     // the image at 100h, every segment register on the prefix, IP = 100h,
-    // SP = FFFEh on a zero word (or the block's top, below 64 KB), the
-    // transfer address at prefix:80h. The block is block_paragraphs from the
+    // SP = FFFEh on a zero word (or the block's top, below 64 KB), AX = 0,
+    // interrupts enabled, the transfer address at prefix:80h; junk in every
+    // other register, bit and byte of the block, as DOS promises nothing of
+    // them. The block is block_paragraphs from the
     // prefix on, or with 0 all that is free there, as DOS gives a .COM the
     // largest block. Returns the prefix's segment.
     uint16_t load_com(std::span<const uint8_t> image, std::string_view tail, uint16_t psp_segment,
@@ -206,6 +208,10 @@ private:
     uint16_t scrambled_segment = 0;  // none while 0
     uint16_t service_routine = 0, service_routine_end = 0;
     std::mt19937 scramble_random;
+    // What DOS leaves in what it does not promise a program, from a fixed
+    // seed, so that a run is the same each time.
+    std::mt19937 junk_random{0x5EED};
+    uint8_t junk_byte();
 
     void install_bios();
     bool in_interrupt_shadow() const;

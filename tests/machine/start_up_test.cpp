@@ -156,6 +156,8 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         {" C:\\HELP\\", "C:\\HELP\\\\"},
         {" \"\"", "\\"},
         {" " + std::string(72, 'D'), std::string(72, 'D') + "\\"},
+        // As long as DOS passes one: the last character in the tail's last byte.
+        {std::string(118, ' ') + " C:\\HELP", "C:\\HELP\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("tail [" + c.tail + "]");
@@ -205,6 +207,38 @@ TEST(StartUp, ABlockTooSmallForStartUpGetsOneLineAndNothingWrittenOutside) {
         EXPECT_EQ(m.pc.memory_chain().size(), blocks);
         for (uint8_t v : {0x09, 0x10, 0x13, 0x1C, 0x28}) EXPECT_EQ(m.pc.vector_segment(v), BIOS_SEGMENT);
         if (HasFailure()) break;
+    }
+}
+
+// What start-up hands to main, whatever DOS left where it promises nothing:
+// the image as the file holds it, the zero-filled data zero, the command
+// tail as DOS gave it, ESP's upper half clear, and the flags DOS started it
+// with, but for the status bits, the direction flag clear.
+TEST(StartUp, MainGetsTheImageZeroedDataTheTailAndTheFlagsDosGave) {
+    const symbol_table& image = topicpop_symbols();
+    const std::vector<uint8_t>& file = topicpop_com();
+    constexpr uint32_t kept_flags = 0x7300;  // NT, IOPL, IF, TF
+    for (uint32_t entry_flags : {0x0202u, 0x7E02u}) {
+        SCOPED_TRACE(testing::Message() << "flags " << std::hex << entry_flags);
+        pc_machine m;
+        const uint16_t psp = m.load_com(file, " C:\\HELP", first_program_segment, "C:\\TOPICPOP.COM");
+        m.set_reg(UC_X86_REG_EFLAGS, entry_flags);
+        std::vector<uint8_t> tail;
+        for (uint16_t at = 0x80; at < 0x100; ++at) tail.push_back(m.read8(psp, at));
+        ASSERT_EQ(m.run_to(pc_model::linear(psp, image["main"]), 1'000'000), stop_reason::predicate) << m.fault_text;
+
+        const uint16_t start = image["__resident_start"], load = image["__image_load"];
+        size_t differing = 0;
+        for (uint16_t i = 0; i < image["__image_size"]; ++i)
+            differing += m.read8(psp, uint16_t(start + i)) != file[load - 0x100 + i];
+        EXPECT_EQ(differing, 0u) << "bytes of the image";
+        for (uint16_t at = image["__bss_start"]; at < image["__bss_end"]; ++at)
+            if (m.read8(psp, at) != 0) ADD_FAILURE() << std::hex << "zero-filled data at " << at << " is not 0";
+        for (uint16_t i = 0; i < tail.size(); ++i)
+            EXPECT_EQ(m.read8(psp, uint16_t(image["command_tail"] + i)), tail[i]) << "the tail's byte " << i;
+        EXPECT_EQ(m.reg(UC_X86_REG_ESP) >> 16, 0u);
+        EXPECT_EQ(m.reg(UC_X86_REG_EFLAGS) & kept_flags, entry_flags & kept_flags);
+        EXPECT_EQ(m.reg(UC_X86_REG_EFLAGS) & 0x0400, 0u) << "the direction flag";
     }
 }
 
