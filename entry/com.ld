@@ -77,6 +77,11 @@ SECTIONS
         *(.comment) *(.note*) *(.eh_frame*) *(.gnu*)
     }
 }
+/* The kept block's budget: a change that passes it stops here, as a ROM
+   image that does not fit its ROM. */
+__kept_paragraphs_at_most = 512;
+ASSERT(__kept_paragraphs <= __kept_paragraphs_at_most,
+       "__kept_paragraphs passes 512: the kept block must stay within 512 paragraphs")
 /* Start-up runs on the stack below __stack_top, DOS's own stack is at the top. */
 ASSERT(__program_end <= 0xFF00, "the program does not fit its segment")
 ASSERT(SIZEOF(.constructors) == 0, "static data must not need constructors: nothing runs them")
