@@ -1,9 +1,10 @@
 // Figures of the real TOPICPOP.COM in the machine: the memory it keeps and
 // what fills it, its size, the work from the hot key to the main menu, the
 // DOS calls of a page turn, and the deepest use of the pop-up's stack. It
-// prints them; with --readme FILE it also holds the tables of FILE's
-// "## Figures" section to them, and fails with each row that differs; with
-// --write-readme FILE it writes them into those rows instead.
+// prints them; with --check-guide FILE it also holds the tables of FILE's
+// "## Figures" section (docs/developing.md's) to them, and fails with each
+// row that differs; with --write-guide FILE it writes them into those rows
+// instead.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -26,7 +27,7 @@ uint32_t section_size(const symbol_table& image, const char* name) {
     return 0;
 }
 
-// As the README writes numbers: 8,080.
+// As the guide writes numbers: 8,080.
 std::string grouped(uint64_t n) {
     std::string digits = std::to_string(n);
     for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
@@ -35,7 +36,7 @@ std::string grouped(uint64_t n) {
 
 std::string counted(uint32_t n) { return n == 1 ? "one" : grouped(n); }
 
-// A row of one of the README's tables: the line that starts with the label
+// A row of one of the guide's tables: the line that starts with the label
 // must start with the figure too, or end with it.
 struct readme_row {
     std::string label;  // "| resident code"
@@ -215,10 +216,10 @@ int write_readme(const char* path, const std::vector<readme_row>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::strcmp(argv[1], "--readme") == 0,
-               write = argc == 3 && std::strcmp(argv[1], "--write-readme") == 0;
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check-guide") == 0,
+               write = argc == 3 && std::strcmp(argv[1], "--write-guide") == 0;
     if (argc != 1 && !check && !write)
-        return std::fprintf(stderr, "usage: resident_benchmark [--readme FILE | --write-readme FILE]\n"), 2;
+        return std::fprintf(stderr, "usage: resident_benchmark [--check-guide FILE | --write-guide FILE]\n"), 2;
     const symbol_table& image = topicpop_symbols();
     tour_figures f = take_tour();
     if (!f.finished) return std::fprintf(stderr, "benchmark: %s\n", f.failure.c_str()), 1;
