@@ -93,5 +93,9 @@ ASSERT(leave_dos_context_end == call_dos_with_saved_address,
        "leave_dos_context must run on into call_dos_with_saved_address")
 /* Start-up's part is moved up, from its last byte down, over its own load place. */
 ASSERT(ADDR(.transient) >= __transient_load, "start-up's part would move down")
-/* The loader runs on the stack area while it moves start-up's part out of the file. */
-ASSERT(__stack_bottom >= __transient_load + __transient_size, "the stack area must lie beyond the file's end")
+/* The loader runs on the stack area's top while it moves start-up's part
+   out of the file: as much of it as a pop-up leaves for interrupts lies
+   beyond the file's end. */
+LOADER_STACK_BYTES = 512;
+ASSERT(__stack_top - LOADER_STACK_BYTES >= __transient_load + __transient_size,
+       "the loader's stack must lie beyond the file's end")

@@ -23,8 +23,7 @@ constexpr uint32_t junk_flags = 0x7CD5;  // OF DF NT IOPL, SF ZF AF PF CF: whate
 }  // namespace
 
 uint16_t pc_machine::next_program_segment() const {
-    if (resident_psp == 0) return first_program_segment;
-    return uint16_t(resident_psp + resident_paragraphs + 1);  // behind its memory block's header
+    return conventional_resident_end ? conventional_resident_end : first_program_segment;
 }
 
 uint16_t pc_machine::load_com(std::span<const uint8_t> image, std::string_view tail) {

@@ -83,7 +83,8 @@ public:
     // largest block. Returns the prefix's segment.
     uint16_t load_com(std::span<const uint8_t> image, std::string_view tail, uint16_t psp_segment,
                       std::string_view program_path = "C:\\PROGRAM.COM", uint16_t block_paragraphs = 0);
-    // At the first segment that no resident program keeps. This is how to
+    // Behind the last program that stayed resident in conventional memory,
+    // where no resident program keeps anything. This is how to
     // go on once a program has stayed resident: its code stays in memory and
     // is reached through the vectors it took over, while the next program
     // runs and the machine delivers interrupts to it.
@@ -103,8 +104,11 @@ public:
     stop_reason run_to(uint32_t linear_address, uint64_t instruction_limit);
 
     program_end ended;                // of the program that ran last
-    uint16_t resident_psp = 0;        // the last program that stayed resident
+    // The last program that stayed resident, by the keep-process call or,
+    // for a copy that moved itself, as the test says.
+    uint16_t resident_psp = 0;
     uint16_t resident_paragraphs = 0;
+    uint16_t conventional_resident_end = 0;  // none while 0
 
     // Everything printed through the BIOS teletype, in order.
     std::string teletype;

@@ -17,7 +17,7 @@
 namespace {
 
 const std::string sign_on_text_2 = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
-const std::string usage_text = "\r\n\nUsage:    TOPICPOP <help_path> | /U\r\n\n";
+const std::string usage_text = "\r\n\nUsage:    TOPICPOP [/L] <help_path> | /U\r\n\n";
 
 // TOPICPOP started from the DOS prompt with this command tail.
 struct start_up {
@@ -66,7 +66,7 @@ TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
         EXPECT_EQ(s.row(1).rfind(" TopicPop,", 0), 0u);
         EXPECT_EQ(s.row(2), "Version 2.10.");
         EXPECT_EQ(s.row(4), "Pop up with ^? (Ctrl?).");
-        EXPECT_EQ(s.row(8), "Usage:    TOPICPOP <help_path> | /U");
+        EXPECT_EQ(s.row(8), "Usage:    TOPICPOP [/L] <help_path> | /U");
         // Nothing taken over.
         for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
     }
@@ -110,7 +110,7 @@ TEST(StartUp, SlashQuestionMarkGetsAShortHelpOnOneScreen) {
     EXPECT_LE(lines.size(), 23u) << out;
     const std::string help = out.substr(head.size());
     for (const char* said : {main_menu_file, "Ctrl+/", "F1..F5", "1..5", "PgDn", "PgUp", " Home ", "Ctrl+Home", "Left",
-                             "Right", "Esc", "AUTOEXEC.BAT"})
+                             "Right", "Esc", "/L", "upper memory", "AUTOEXEC.BAT"})
         EXPECT_NE(help.find(said), std::string::npos) << said;
     // One example: the line after AUTOEXEC.BAT's starts TOPICPOP with a folder.
     size_t autoexec = 0;
