@@ -171,6 +171,16 @@ TEST(Builder, MenusAndNames) {
          0,
          {{"mainhelp.mnu", dos_lines({".title:Help", "help.txt:Help", "page.txt:Page"})},
           {"help.txt", dos_lines({"Welcome."})}, {"page.txt", dos_lines({"Text."})}}},
+        {"the title's own text is told of once",
+         "# Help\n\n```\n" + std::string(71, 'c') + "\n```\n\n## Page\n\nText.\n",
+         {"source.md:3:1: warning: text between the title and the first topic: a page of its own, \"Help\", first in "
+          "its menu",
+          "source.md:4:71: warning: code line is 71 columns wide, more than the 70 of a page line: wrapped, its rest "
+          "behind \xC2\xBB (told once a block)",
+          "source.md: 3 files, 2 pages written to lib: 0 errors, 2 warnings"},
+         0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "help.txt:Help", "page.txt:Page"})},
+          {"help.txt", dos_lines({std::string(70, 'c'), "\xAF c"})}, {"page.txt", dos_lines({"Text."})}}},
         {"and without a title, \"Introduction\"", "Welcome.\n\n## Page\n\nText.\n",
          {"source.md:1:1: warning: text before the first heading: a page of its own, \"Introduction\", first in its "
           "menu",

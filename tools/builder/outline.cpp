@@ -97,7 +97,8 @@ public:
         }
         lay_out_all(document);
         intro_text = lay_out_text(lead, out);
-        for (const auto& b : lay_out_text(top->text, out)) intro_text.push_back(b);
+        // The title's own text is laid out with the sections, once.
+        for (const auto& b : top == &document ? lay_out_text(top->text, out) : own[top]) intro_text.push_back(b);
         if (int(library.title.size()) > menu_title_room) {
             out.warning(library.title_at, "title is " + std::to_string(library.title.size()) +
                                               " characters: the main menu shows the first " +
