@@ -253,8 +253,8 @@ TEST(Builder, Pages) {
         {"a list counting from 2 does not break a paragraph", page_source("In\n2024. we moved.\n"), {built_one_page},
          0, page_library({"In 2024. we moved."})},
         {"a table row with more cells than its head", page_source("| A |\n|---|\n| a | b |\n"),
-         {"source.md:7:5: warning: table row has 2 cells and its head 1: the cells from this | on are left out; a | "
-          "that is text in a cell is written \\| at the cell's start or behind a blank",
+         {"source.md:7:5: warning: table row has 2 cells and its head 1: the cells from this | on are left out; to "
+          "keep a | in a cell, write it in code, `DIR|MORE`, or as \\| behind a blank",
           "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
          0, page_library({"A", "-", "a"})},
         {"a topic without text", "## Empty\n\n## Full\n\nText.\n",

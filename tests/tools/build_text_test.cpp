@@ -127,11 +127,23 @@ TEST(BuilderText, WhatIsTypedReachesThePage) {
          {"type CD \\ then one\\ two"}, {built_one_page}},
         {"* and _ are never marks", "2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***\n",
          {"2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***"}, {built_one_page}},
-        {"a backslash in front of a mark keeps the mark", "\\[not](link) \\`tick` \\<b> \\&amp;\n",
-         {"[not](link) `tick` <b> &amp;"}, {built_one_page}},
-        {"a backslash in front of what begins a block keeps it",
-         "\\# not a heading\n\n\\- not a list\n\n\\> not a quote\n\n\\---\n",
-         {"# not a heading", "", "- not a list", "", "> not a quote", "", "---"}, {built_one_page}},
+        {"a backslash in front of a mark keeps the mark", "\\[not](link) \\<b> \\&amp;\n",
+         {"[not](link) <b> &amp;"}, {built_one_page}},
+        {"and so in front of what begins a block", "\\> not a quote\n\n\\+ not a list\n\n\\=\n",
+         {"> not a quote", "", "+ not a list", "", "="}, {built_one_page}},
+        {"where the word it begins could be a DOS path it stays, with a warning",
+         "\\# not a heading\n\n\\- not a list\n\n\\***\n\nthe \\`tick`\n",
+         {"\\# not a heading", "", "\\- not a list", "", "\\***", "", "the \\`tick`"},
+         [] {
+             std::vector<std::string> printed;
+             for (auto [at, mark] : {std::pair{"5:1", "#"}, {"7:1", "-"}, {"9:1", "*"}, {"11:5", "`"}})
+                 printed.push_back(std::string("source.md:") + at + ": warning: \\" + mark +
+                                   " is kept as typed, backslash and all, as a DOS path from the root, and keeps the " +
+                                   mark + " from being a mark; to show the " + mark + " alone and as no mark, write it "
+                                   "as code, " + (mark == std::string("`") ? "`` ` ``" : "`" + std::string(mark) + "`"));
+             printed.push_back("source.md: 2 files, 1 page written to lib: 0 errors, 4 warnings");
+             return printed;
+         }()},
         {"where nothing is a mark the backslash stays",
          "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_\n\\__OLD__ \\-X-\n",
          {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_ \\__OLD__ \\-X-"}, {built_one_page}},
