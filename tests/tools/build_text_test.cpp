@@ -304,12 +304,15 @@ TEST(BuilderText, MessagesNameWhatIsWrongOnce) {
 }
 
 // A made name is the heading's first word that says what it is about, in
-// plain letters.
+// plain letters, of three letters or more where one is.
 TEST(BuilderText, MadeNamesSayTheTopic) {
     build_result r = build("## The dialing queue\n\nA.\n\n## The command line\n\nB.\n\n## \xC3\x9C" "berblick\n\nC.\n\n"
-                           "## A la carte: \xC3\xA9t\xC3\xA9\n\nD.\n\n## The\n\nE.\n");
+                           "## A la carte: \xC3\xA9t\xC3\xA9\n\nD.\n\n## Batch\n\n### The\n\nE.\n\n"
+                           "### FOR %%V IN (set) DO command\n\nF.\n\n### /W of DIR\n\nG.\n\n### %1 or %2\n\nH.\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({"dialing.txt:The dialing queue", "command.txt:The command line",
                                                   "uberblic.txt:\x9A" "berblick", "carte.txt:A la carte: \x82t\x82",
-                                                  "the.txt:The"}));
+                                                  "batch.mnu:Batch"}));
+    EXPECT_EQ(r.files["batch.mnu"], dos_lines({".title:Batch", "the.txt:The", "set.txt:FOR %%V IN (set) DO command",
+                                               "dir.txt:/W of DIR", "1.txt:%1 or %2"}));
 }
