@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "builder_reading.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +178,47 @@ TEST(BuilderText, WhatIsTypedReachesThePage) {
           "source.md: 2 files, 2 pages written to lib: 0 errors, 3 warnings"}},
     };
     for (const auto& c : cases) expect_pages(c);
+}
+
+// The DOS text the authors' guide says needs nothing: in paragraphs and
+// in a table's cells, each example reaches the page as typed, unwarned.
+TEST(BuilderText, TheGuidesDosTextNeedsNothing) {
+    std::ifstream in(SOURCE_DIR "/docs/authoring.md");
+    std::string guide(std::istreambuf_iterator<char>(in), {});
+    const std::string front = "So DOS text needs nothing:\n\n";
+    size_t start = guide.find(front);
+    ASSERT_NE(start, std::string::npos);
+    std::vector<std::string> examples;
+    for (size_t at = start + front.size(); guide.compare(at, 4, "    ") == 0;) {
+        size_t end = guide.find('\n', at);
+        std::string line = guide.substr(at + 4, end - at - 4);
+        for (size_t from = 0; from < line.size();) {
+            size_t gap = line.find("  ", from);
+            if (gap == std::string::npos) gap = line.size();
+            examples.push_back(line.substr(from, gap - from));
+            from = line.find_first_not_of(' ', gap);
+        }
+        at = end + 1;
+    }
+    ASSERT_GT(examples.size(), 10u);
+    std::string paragraphs, table = "# Help\n\n## Page\n\n| Example |\n|---|\n";
+    for (const auto& example : examples) {
+        paragraphs += example + "\n\n";
+        std::string cell;
+        for (char c : example) cell += c == '|' ? std::string("\\|") : std::string(1, c);
+        table += "| " + cell + " |\n";
+    }
+    for (const auto& source : {"# Help\n\n## Page\n\n" + paragraphs, table}) {
+        builder_reading r = read_in_process(source);
+        audit_text(r.lines, r.shown, r.found);
+        EXPECT_TRUE(r.found.found.empty()) << r.found.found.front().message;
+        std::set<std::string> shown;
+        for (auto text : r.shown) {
+            while (!text.bytes.empty() && text.bytes.back() == ' ') text.bytes.pop_back();
+            shown.insert(text.bytes);
+        }
+        for (const auto& example : examples) EXPECT_TRUE(shown.count(example)) << example << " in\n" << source;
+    }
 }
 
 // What the builder does not read would reach the page as typed: an error
