@@ -43,10 +43,18 @@ private:
         return pick({"\xC3\xA9", "\xC3\xBC", "\xC3\x87", "\xC3\xB1", "\xC3\x9F"});
     }
 
+    // A name begins with no backtick, the one character of DOS names that
+    // the guide says is read otherwise there: `OLD` is code.
     std::string name(bool wild = false) {
+        std::vector<std::string> characters;
+        for (size_t n = 1 + below(8); n--;) {
+            std::string c = name_character();
+            if (c != "`" || !characters.empty()) characters.push_back(c);
+        }
+        if (characters.empty()) characters.push_back("A");
         std::string stem;
-        for (size_t n = 1 + below(8); n--;) stem += name_character();
-        if (wild) stem = below(3) ? "*" : below(2) ? "*" + stem + "*" : stem.substr(0, 1) + "?" + stem.substr(1);
+        for (const auto& c : characters) stem += c;
+        if (wild) stem = below(3) ? "*" : below(2) ? "*" + stem + "*" : characters.front() + "?" + stem.substr(characters.front().size());
         if (below(2)) return stem;
         std::string extension;
         for (size_t n = 1 + below(3); n--;) extension += wild && below(3) == 0 ? "*" : name_character();

@@ -24,6 +24,14 @@ bool is_path_character(char c) {
     return is_alnum(c) || static_cast<unsigned char>(c) >= 0x80 || is_one_of(c, "!#$%&'()-@^_`{}~*?.");
 }
 
+// Code opens behind a blank, a [, < or ", or at the start: behind no
+// character a DOS name may hold, so A`B.TXT and (`A) hold no code. It
+// closes where no character of a word follows.
+bool opens_code_behind(const std::string& s, size_t i) { return i == 0 || is_blank(s[i - 1]) || is_one_of(s[i - 1], "[<\""); }
+bool closes_code_before(const std::string& s, size_t after) {
+    return after >= s.size() || is_blank(s[after]) || is_one_of(s[after], ")]}>\"'.,;:!?");
+}
+
 size_t run_of(const std::string& s, size_t i, char c, size_t end) {
     size_t n = 0;
     while (i + n < end && s[i + n] == c) ++n;
@@ -134,9 +142,8 @@ private:
         switch (c) {
         // Code that the backtick, were the backslash gone, could open or close.
         case '`': {
-            bool opens = i < 2 || is_blank(s[i - 2]) || is_one_of(s[i - 2], "([{<\"'");
-            size_t after = i + run_of(i, '`', end);
-            bool closes = after >= end || is_blank(s[after]) || is_one_of(s[after], ")]}>\"'.,;:!?");
+            bool opens = opens_code_behind(s, i - 1);
+            bool closes = closes_code_before(s, i + run_of(i, '`', end));
             return (opens && backticks_before.back() > backticks_before[i + 1]) || (closes && backticks_before[i] > 0);
         }
         case '[': return link_shape(i, end) != 0;
@@ -354,14 +361,11 @@ private:
 
 }  // namespace
 
-// Code opens where no character of a word stands in front, and closes
-// where none follows: A`B.TXT, a DOS name, holds no code. The runs that
-// may close are listed by length once, and each list is passed over once.
+// The runs that may close are listed by length once, and each list is
+// passed over once.
 std::vector<code_span> code_spans(const std::string& s) {
-    auto opens = [&](size_t i) { return i == 0 || is_blank(s[i - 1]) || is_one_of(s[i - 1], "([{<\"'"); };
-    auto closes = [&](size_t after) {
-        return after >= s.size() || is_blank(s[after]) || is_one_of(s[after], ")]}>\"'.,;:!?");
-    };
+    auto opens = [&](size_t i) { return opens_code_behind(s, i); };
+    auto closes = [&](size_t after) { return closes_code_before(s, after); };
     struct closing_runs {
         std::vector<size_t> starts;
         size_t passed = 0;

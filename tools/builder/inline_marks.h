@@ -19,10 +19,10 @@ struct marked_text {
     void add(char c, source_position where) { bytes += c, at.push_back(where); }
 };
 
-// Code in text: a run of backticks that follows no character of a word
-// and the next run as long that no character of one follows. One rule for
-// the inline reading and for a table's row, whose pipes inside code part
-// no cells.
+// Code in text: a run of backticks behind a blank, a [, < or " or
+// nothing, and the next run as long that no character of a word follows.
+// One rule for the inline reading and for a table's row, whose pipes
+// inside code part no cells.
 struct code_span {
     size_t open, length, close;  // where the runs start, and their length
 };

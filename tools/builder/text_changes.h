@@ -48,7 +48,8 @@ inline constexpr text_change_rule text_change_rules[] = {
      "being a mark (a backtick, a bracket, !, < or &, and a pipe in a table), where it begins a word that no "
      "DOS path could be"},
     {text_change::code_span, "`DIR /W`", "DIR /W",
-     "the backticks around code, when the first follows no character of a word and the last is followed by none"},
+     "the backticks around code, when the first stands behind a blank, a [, < or \" or nothing, and the last "
+     "has no character of a word behind it"},
     {text_change::link, "[the keys](keys.txt)", "the keys", "a link's brackets and its address; an image's ! too"},
     {text_change::address_brackets, "<http://x.org>", "http://x.org", "the angle brackets around an address"},
     {text_change::typographic, "\xE2\x80\x98" "a\xE2\x80\x99 \xE2\x80\x94 \xE2\x80\xA6", "'a' -- ...",
