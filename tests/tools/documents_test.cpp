@@ -259,6 +259,8 @@ TEST(Documents, TheDifferencesFromTheReaderAreNamed) {
          "Note: bold CALLed", "*Note:* **bold** `CALL`ed"},
         {"a backslash at the end of a line is text, no line break", "CD \\\nnext\n", "CD \nnext", "CD \\ next"},
         {"a name in angle brackets that is no HTML element is text", "Press <Enter>.\n", "Press .", "Press <Enter>."},
+        {"a > with no blank behind it is DOS's redirection, no quote", ">NUL hides it.\n", "NUL hides it.",
+         ">NUL hides it."},
         {"struck-out text shows its words alone", "~~gone~~ and ~one~\n", "~gone~ and ~one~", "gone and ~one~"},
         {"an address out of the document shows behind its link's text", "[site](https://x.org) and [keys](keys.txt)\n",
          "site and keys", "site <https://x.org> and keys"},

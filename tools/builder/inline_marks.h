@@ -37,6 +37,15 @@ bool is_absolute_address(std::string_view address);
 // case, runs of blanks as one.
 std::string definition_label(std::string_view label);
 
+// Code in text: a run of backticks behind a blank, a [, < or " or
+// nothing, and the next run as long that no character of a word follows.
+// One rule for the inline reading and for a table's row, whose pipes
+// inside code part no cells.
+struct code_span {
+    size_t open, length, close;  // where the runs start, and their length
+};
+std::vector<code_span> code_spans(const std::string& text);
+
 // raw: a paragraph's, cell's or heading's text as written, its lines joined.
 // starts_lines: raw is a paragraph's or list item's, whose lines' first
 // characters may begin a block (#, -, >, 1.). links: the document's link

@@ -50,12 +50,13 @@ inline constexpr text_change_rule text_change_rules[] = {
     {text_change::table_pipe, "| A | B |", "A  B", "a table's pipes, which part its cells"},
     {text_change::table_rule, "|---|--:|", "", "a table's row of dashes, which the page shows as a rule of the columns' widths"},
     {text_change::cell_left_out, "| A | B | C |", "A  B", "a row's cells beyond its head's, with a warning"},
-    {text_change::escape, "\\# Not a heading", "# Not a heading",
+    {text_change::escape, "\\> Not a quote", "> Not a quote",
      "a backslash that keeps the character behind it from beginning a block at the start of a line, or from "
-     "being a mark (a backtick, a bracket, !, < or &, and a pipe in a table), unless it stands behind a "
-     "character of a word"},
+     "being a mark (a backtick, a bracket, !, < or &, and a pipe in a table), where it begins a word that no "
+     "DOS path could be"},
     {text_change::code_span, "`DIR /W`", "DIR /W",
-     "the backticks around code, when the first follows no character of a word and the last is followed by none"},
+     "the backticks around code, when the first stands behind a blank, a [, < or \" or nothing, and the last "
+     "has no character of a word behind it"},
     {text_change::link, "[the keys](keys.txt)", "the keys",
      "a link's brackets, label and address, but an address out of the document, http:// or mailto:, which "
      "shows behind the text in angle brackets; an image's ! and address, its description kept"},
