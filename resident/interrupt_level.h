@@ -21,10 +21,5 @@ video_bios = 0x10
 get_video_mode = 0x0F           /* AL = mode, BH = the display page shown */
 get_shift_state = 0x02          /* INT 16h: AL = the shift state byte */
 
-keyboard_vector = 0x09
-timer_vector = 0x1C
-disk_vector = 0x13
-video_vector = 0x10
-idle_vector = 0x28
 break_vector = 0x23
 critical_error_vector = 0x24

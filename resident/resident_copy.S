@@ -1,6 +1,7 @@
 # A copy of TopicPop already resident: found in DOS's memory chain, given
 # another help folder, or removed. Start-up's alone, behind the kept block.
 #include "resident/interrupt_level.h"
+#include "resident/taken_vectors.h"
 
         .code16
         .section .transient.text, "ax"
@@ -203,14 +204,11 @@ remove_resident_copy:
 
         .section .transient.rodata, "a"
 # Each vector that installation takes, its hook and the field that keeps the
-# handler it found, in the order the names of removal_vector_names follow.
-        .globl  taken_vectors
+# handler it found: a row of three words each.
+#define TAKEN_VECTOR_ROW(vector, hook, field) .word vector, hook, resident_block + field;
+        .globl  taken_vectors, taken_vectors_end
 taken_vectors:
-        .word   keyboard_vector, keyboard_hook, RB(OLD_KEYBOARD_VECTOR)
-        .word   timer_vector, timer_hook, RB(OLD_TIMER_VECTOR)
-        .word   disk_vector, disk_hook, RB(OLD_DISK_VECTOR)
-        .word   idle_vector, idle_hook, RB(OLD_IDLE_VECTOR)
-        .word   video_vector, video_hook, RB(OLD_VIDEO_VECTOR)
+        TAKEN_VECTORS(TAKEN_VECTOR_ROW)
 taken_vectors_end:
 
         .section .transient.bss, "aw", @nobits

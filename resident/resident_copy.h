@@ -9,9 +9,6 @@ extern "C" uint16_t find_resident_copy();
 // Copies two ranges of this program over the same places of the copy found,
 // as one step for any pop-up of it.
 extern "C" void update_resident_copy(const void* first, uint16_t first_size, const void* second, uint16_t second_size);
-// 0 when removed; else a bit for each vector of taken_vector_names that
-// another program holds, and the copy stays.
+// 0 when removed; else a bit for each vector of TAKEN_VECTORS, in its order,
+// that another program holds, and the copy stays.
 extern "C" uint16_t remove_resident_copy();
-
-// In the order of the removal's bits.
-constexpr int taken_vector_count = 5;

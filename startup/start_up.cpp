@@ -2,11 +2,13 @@
 #include "startup/start_up.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "browser/browser.h"
 #include "helpfiles/help_path.h"
 #include "resident/install_resident.h"
 #include "resident/resident_copy.h"
+#include "resident/taken_vectors.h"
 #include "screen/banner.h"
 #include "startup/sign_on.h"
 #include "startup/transient.h"
@@ -26,8 +28,18 @@ transient_text const char not_resident_text[] = "TopicPop is not resident: nothi
 transient_text const char other_build_kept_text[] = "Another build of TopicPop is resident: its own TOPICPOP /U removes it.\r\n";
 transient_text const char vectors_held_text[] = "TopicPop stays: a later program took over";
 transient_text const char vectors_held_tail[] = "; remove it first.\r\n";
+// " 1Ch": a blank, then the vector's number as DOS programmers write it.
+struct vector_name {
+    char text[5];
+};
+constexpr char hex_digit(unsigned digit) { return char(digit < 10 ? '0' + digit : 'A' - 10 + digit); }
+constexpr vector_name name_of_vector(uint8_t vector) {
+    return {{' ', hex_digit(vector >> 4), hex_digit(vector & 0x0F), 'h', '\0'}};
+}
 // In the order of remove_resident_copy's bits.
-transient_text const char taken_vector_names[taken_vector_count][5] = {" 09h", " 1Ch", " 13h", " 28h", " 10h"};
+#define TAKEN_VECTOR_NAME(vector, hook, field) name_of_vector(vector),
+transient_text constexpr vector_name taken_vector_names[] = {TAKEN_VECTORS(TAKEN_VECTOR_NAME)};
+#undef TAKEN_VECTOR_NAME
 
 // TOPICPOP /U: the copy found goes, unless a later program holds one of its
 // vectors, which would then lead into freed memory.
@@ -43,8 +55,8 @@ transient_code int remove_copy() {
         return 0;
     }
     tty_string(vectors_held_text);
-    for (int n = 0; n < taken_vector_count; ++n)
-        if (held & (1u << n)) tty_string(taken_vector_names[n]);
+    for (unsigned n = 0; n < std::size(taken_vector_names); ++n)
+        if (held & (1u << n)) tty_string(taken_vector_names[n].text);
     tty_string(vectors_held_tail);
     return 1;
 }
