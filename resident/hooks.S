@@ -132,6 +132,13 @@ timer_hook:
         pop     %bx
         or      %ah, %al
         jnz     8f
+        # Nor on DOS's own stack, the busy byte's segment: a kernel that
+        # lowers the byte on its way out with interrupts enabled, before it
+        # leaves its stack, would be entered again there. From the idle
+        # interrupt DOS runs on that stack as a matter of course, and allows it.
+        mov     %ss, %ax
+        cmp     %cs:RB(INDOS_FLAG) + 2, %ax
+        je      8f
         call    may_not_pop_up_here
         jz      8f                      # ZF: none may start here
         # Another interrupt still in service (a keyboard handler that has not

@@ -214,7 +214,7 @@ uint8_t pc_model::critical_error_type() const {
 }
 
 uint32_t pc_model::critical_error_flag_address() const {
-    return dos_major_version >= 3 ? indos_address - 1 : indos_address + 1;
+    return dos_major_version >= 3 ? indos_address() - 1 : indos_address() + 1;
 }
 
 // As DOS: the flag is set while the handler runs, and an answer that is not
@@ -619,8 +619,8 @@ void pc_model::dos_service(pc_registers& r) {
         break;
     case 0x34:
         ++dos_calls[0x34];
-        r.es = uint16_t(indos_address >> 4);
-        r.bx = uint16_t(indos_address & 0xF);
+        r.es = indos_segment;
+        r.bx = indos_offset;
         break;
     case 0x35:
         ++dos_calls[0x35];

@@ -197,7 +197,10 @@ struct pc_model : pc_state {
     std::filesystem::path drive_root;   // what C:\ is
     std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash
     std::vector<pc_mounted_folder> mounted_folders;
-    uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
+    // The DOS busy byte as INT 21h 34h gives it: in DOS's own data segment,
+    // which its stack shares.
+    uint16_t indos_segment = 0x0070, indos_offset = 0;
+    uint32_t indos_address() const { return linear(indos_segment, indos_offset); }
     // The memory chain, once start_memory_chain has laid it out: where DOS
     // keeps its list of lists (INT 21h 52h; the first block's segment in the
     // word below it), conventional memory's top, and the upper memory's

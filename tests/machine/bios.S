@@ -18,6 +18,8 @@
         ret
         .org    BIOS_RETURN_TRAP
         int     $0xFF
+        .org    BIOS_DOS_REENTERED
+        int     $0xFF
         .org    BIOS_SERVICES_END
 
 # IRQ 0. As the IBM BIOS: interrupts on, count the tick, the user tick, and
@@ -83,4 +85,37 @@
 
         .org    BIOS_WAIT_LOOPS
         .word   0
+
+# INT 21h as a DOS kernel takes it: onto its own stack in DOS's data segment
+# and interrupts enabled, then the busy byte raised for its work; on the way
+# out the busy byte lowered while interrupts are still enabled and it is still
+# on its own stack, as some kernels do; back on the caller's stack, the
+# service itself, done as the stub does it. Entered again while it runs on its
+# own stack, it would overwrite its frames there: the machine stops.
+        .org    BIOS_DOS_ENTRY
+        push    %ax
+        mov     %ss, %ax
+        cmp     $DOS_DATA_SEGMENT, %ax
+        je      BIOS_DOS_REENTERED
+        mov     %sp, %cs:BIOS_DOS_CALLER_STACK
+        mov     %ss, %cs:BIOS_DOS_CALLER_STACK + 2
+        mov     $DOS_DATA_SEGMENT, %ax
+        mov     %ax, %ss
+        mov     $DOS_STACK_TOP, %sp
+        sti
+        push    %ds
+        push    %bx
+        mov     %ax, %ds
+        incb    DOS_BUSY_BYTE_OFFSET
+        call    BIOS_WAIT               # the work, on DOS's stack
+        decb    DOS_BUSY_BYTE_OFFSET
+        pop     %bx
+        pop     %ds
+        cli
+        lss     %cs:BIOS_DOS_CALLER_STACK, %sp
+        pop     %ax
+        jmp     BIOS_VECTOR_STUBS + 0x21 * BIOS_STUB_SIZE
+
+        .org    BIOS_DOS_CALLER_STACK
+        .word   0, 0
         .org    BIOS_SIZE
