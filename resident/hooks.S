@@ -1,5 +1,5 @@
 # The five hooks that notice the hot key and pick a safe moment for the
-# pop-up, and the two handlers that stand in for the foreground program's
+# pop-up, and the three handlers that stand in for the foreground program's
 # during one. All run on the interrupted program's stack, reach their data
 # through CS, and keep every register they do not hand back. What a previous
 # handler returns, upper halves and all, is the caller's, as it would be
@@ -23,6 +23,8 @@ keyboard_control = 0x61
 bda_segment = 0x40
 bda_keyboard_flags = 0x96        # the AT BIOS's keyboard flags at 40:96h
 last_byte_was_e0 = 0x02
+bda_break_flag_byte = 0x71       # 40:71h, its bit 7 set by Ctrl+Break
+bios_break_flag = 0x80
 
 # Calls the previous handler of a hooked interrupt as the caller's own INT
 # would have: with the caller's flags, from the return frame, under its
@@ -241,8 +243,25 @@ critical_error_hook:
 2:      mov     $0, %al                 # ignore
 1:      iret
 
+# INT 1Bh during a pop-up, which the BIOS calls for Ctrl+Break once it has
+# set its break flag: the flag cleared, as DOS may read it, and DOS's own
+# handler, which would leave a break pending, not called. So the break never
+# reaches the foreground; its empty key word the browser reads as no key.
+# Runs on into break_hook's IRET. size: -1 byte against its own
+        .globl  bios_break_hook
+bios_break_hook:
+        push    %ds
+        push    $bda_segment
+        pop     %ds
+        andb    $~bios_break_flag & 0xFF, bda_break_flag_byte
+        pop     %ds
+bios_break_hook_end:
+
 # INT 23h during a pop-up: a Ctrl+C or Ctrl+Break seen by DOS is ignored,
 # so it neither runs the foreground program's handler nor ends it.
         .globl  break_hook
 break_hook:
         iret
+        .if break_hook - bios_break_hook_end
+        .error "bios_break_hook must run on into break_hook"
+        .endif

@@ -41,16 +41,19 @@
         iret
 
 # IRQ 1: the byte at port 60h into the model's shift state and key buffer,
-# the acknowledge toggle of port 61h, then the end of interrupt. Keeps every
-# register. The model keeps the shift state in the BIOS data as the AT BIOS
-# does, with its flag of an E0h just taken in 40:96h, by which it reads the
-# next byte, a release too, as a grey key's.
+# INT 1Bh for Ctrl+Break (the service's carry), the acknowledge toggle of
+# port 61h, then the end of interrupt. Keeps every register. The model keeps
+# the shift state in the BIOS data as the AT BIOS does, with its flag of an
+# E0h just taken in 40:96h, by which it reads the next byte, a release too,
+# as a grey key's.
         .org    BIOS_KEYBOARD_HANDLER
         sti
         push    %ax
         inb     $0x60, %al
         call    BIOS_SCAN_CODE_SERVICE
-        inb     $0x61, %al
+        jnc     1f
+        int     $0x1B
+1:      inb     $0x61, %al
         movb    %al, %ah
         orb     $0x80, %al
         outb    %al, $0x61

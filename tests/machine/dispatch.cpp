@@ -101,7 +101,8 @@ void pc_machine::bios_service(uint16_t offset) {
     if (offset < 256 * BIOS_STUB_SIZE) {
         vector_service(uint8_t(offset / BIOS_STUB_SIZE));
     } else if (offset == BIOS_SCAN_CODE_SERVICE) {
-        pc.keyboard_scan_code(uint8_t(reg(UC_X86_REG_AX)));
+        const bool ctrl_break = pc.keyboard_scan_code(uint8_t(reg(UC_X86_REG_AX)));
+        set_reg(UC_X86_REG_EFLAGS, ctrl_break ? reg(UC_X86_REG_EFLAGS) | carry_flag : reg(UC_X86_REG_EFLAGS) & ~carry_flag);
         if (on_keyboard_interrupt) on_keyboard_interrupt(*this);
     } else if (offset == BIOS_DOS_REENTERED) {
         // Behind the AX it pushed, the INT's return address.
