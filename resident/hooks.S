@@ -3,16 +3,16 @@
 # during one. All run on the interrupted program's stack, reach their data
 # through CS, and keep every register they do not hand back. What a previous
 # handler returns, upper halves and all, is the caller's, as it would be
-# without the hook; only the keyboard hook's own BIOS call is made for us,
-# through service_call.S, which keeps every upper half and every register
-# but the AX and DX it hands back.
+# without the hook; the hooks make no BIOS or DOS call of their own (the
+# pop-up's are pop_up.S's).
 #include "resident/interrupt_level.h"
 
         .code16
         .text
 
 hot_key_make_code = 0x35         # the slash key, which also carries "?"
-ctrl_held = 0x04                 # in the BIOS shift state
+bda_shift_state = 0x17           # 40:17h, the shift state that INT 16h 02h gives
+ctrl_held = 0x04                 # in it
 pic_command = 0x20
 end_of_interrupt = 0x20
 read_in_service = 0x0B           # OCW3: the next read of port 20h gives the ISR
@@ -41,23 +41,26 @@ bios_break_flag = 0x80
 
 # INT 09h. Interrupts enabled except across the EOI. The hot key is
 # acknowledged and swallowed; every other byte goes to the previous handler
-# with the registers and stack as they came. The shift-state call hands back
-# DX as the BIOS left it, and AX: PUSHA keeps both, in the bytes a push of
-# AX took, 14 bytes deeper into the interrupted program's stack.
+# with the registers and stack as they came. The shift state is read from
+# the BIOS data, where the E0h flag below is mended too, not through INT 16h:
+# 02h only reads 40:17h, and a call from inside IRQ 1, before the BIOS's own
+# handler has run, would enter whatever has hooked INT 16h (an idle or a
+# macro program) from a hardware interrupt, 38 bytes deeper into the
+# interrupted program's stack.
         .globl  keyboard_hook
 keyboard_hook:
         sti
         pusha
+        push    %ds
+        push    $bda_segment
+        pop     %ds
         in      $keyboard_data, %al
         cmp     $hot_key_make_code, %al
         jne     1f
-        mov     $get_shift_state, %ah
-        callw   keyboard_service        # the interrupted program's upper halves kept
-        test    $ctrl_held, %al
+        testb   $ctrl_held, bda_shift_state
         jz      1f
         in      $keyboard_control, %al
-        # The value read kept on the stack, less deep than the shift-state
-        # call above went. size: -2 bytes against a copy in AH
+        # The value read kept on the stack. size: -2 bytes against a copy in AH
         push    %ax
         or      $0x80, %al
         out     %al, $keyboard_control
@@ -67,11 +70,7 @@ keyboard_hook:
         # next byte, a Ctrl or Shift release say, as a grey key's and leave
         # the key held. Its AT flag cleared as if no E0h had come; it is clear
         # already behind any other byte.
-        push    %ds
-        push    $bda_segment
-        pop     %ds
         andb    $~last_byte_was_e0 & 0xFF, bda_keyboard_flags
-        pop     %ds
         cli
         mov     $end_of_interrupt, %al
         out     %al, $pic_command
@@ -82,9 +81,11 @@ keyboard_hook:
         mov     %cs:RB(POPUP_ACTIVE), %al
         xor     $1, %al                 # 1 outside a pop-up, 0 during one
         or      %al, %cs:RB(POPUP_REQUESTED)
+        pop     %ds
         popa
         iret
-1:      popa
+1:      pop     %ds
+        popa
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
 
 # Answers in ZF: set when no pop-up may start here, clear when one may.

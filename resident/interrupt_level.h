@@ -19,7 +19,6 @@ free_memory = 0x49              /* ES = the block */
 
 video_bios = 0x10
 get_video_mode = 0x0F           /* AL = mode, BH = the display page shown */
-get_shift_state = 0x02          /* INT 16h: AL = the shift state byte */
 
 bios_break_vector = 0x1B        /* the BIOS calls it for Ctrl+Break */
 break_vector = 0x23

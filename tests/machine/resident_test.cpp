@@ -196,6 +196,9 @@ TEST(HotKey, OnlyCtrlWithTheSlashMakeCodeCounts) {
         EXPECT_EQ(t.popup_requested(), c.hot_key);
         EXPECT_EQ(t.m.pc.key_buffer, c.buffered);
         EXPECT_EQ(t.m.pic.in_service, 0);
+        // The shift state read where the BIOS keeps it: nothing that hooks
+        // INT 16h is entered from inside IRQ 1.
+        EXPECT_EQ(t.m.stub_calls[0x16], 0u);
         // Every byte but the hot key's make code reached the previous handler unchanged.
         std::vector<uint8_t> passed;
         bool swallowed = false;
