@@ -529,7 +529,7 @@ void pc_model::free_process_memory(uint16_t owner) {
 // link; DOS 5 links upper memory only where there is some.
 void pc_model::memory_service(pc_registers& r) {
     ++dos_calls[r.ah()];
-    constexpr uint16_t error_invalid_block = 9;
+    constexpr uint16_t error_blocks_destroyed = 7, error_invalid_block = 9;
     switch (r.ah()) {
     case 0x49: {
         const uint32_t at = linear(uint16_t(r.es - 1), 0);
@@ -554,8 +554,16 @@ void pc_model::memory_service(pc_registers& r) {
             return;
         }
         if (dos_major_version >= 5 && r.al() == 0x03 && upper_memory_start && r.bx <= 1) {
+            // A chain that no longer reaches conventional memory's last block
+            // is DOS's "memory control blocks destroyed".
+            const uint16_t last = last_conventional_block();
+            if (!last) {
+                r.carry = true;
+                r.ax = error_blocks_destroyed;
+                return;
+            }
             upper_memory_linked = r.bx;
-            write8(linear(last_conventional_block(), 0), upper_memory_linked ? 'M' : 'Z');
+            write8(linear(last, 0), upper_memory_linked ? 'M' : 'Z');
             r.carry = false;
             return;
         }

@@ -153,9 +153,11 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         std::string help_path;
     } cases[] = {
         {" C:\\HELP", "C:\\HELP\\"},
-        {" C:\\HELP\\", "C:\\HELP\\\\"},
+        {" C:\\HELP\\", "C:\\HELP\\"},
+        {" C:\\", "C:\\"},
         {" \"\"", "\\"},
         {" " + std::string(72, 'D'), std::string(72, 'D') + "\\"},
+        {" " + std::string(71, 'D') + "\\", std::string(71, 'D') + "\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("tail [" + c.tail + "]");
