@@ -32,6 +32,7 @@ transient_text const char shadowed_text[] =
     "nothing changed; its own TOPICPOP /U removes it.\r\n";
 transient_text const char vectors_held_text[] = "TopicPop stays: a later program took over";
 transient_text const char vectors_held_tail[] = "; remove it first.\r\n";
+
 // " 1Ch": a blank, then the vector's number as DOS programmers write it.
 struct vector_name {
     char text[5];
@@ -99,6 +100,8 @@ transient_code int start_up(int argument_count, char* arguments[]) {
     // A copy of this same program resident gets the new folder, and starts
     // its next pop-up afresh from the main menu, as after installation: a
     // menu or page remembered from the old folder is not the new one's.
+    // Nothing changes past a damaged chain, which may hide a copy, nor in a
+    // copy behind another build loaded since, whose window the hot key shows.
     uint16_t found = find_resident_copy();
     if (found == memory_chain_damaged || found == same_copy_shadowed) {
         tty_string(found == memory_chain_damaged ? chain_damaged_text : shadowed_text);
