@@ -117,15 +117,16 @@ find_resident_copy:
 # The program block at AX, behind the header at ES. This same program when
 # its code and constant data are byte for byte where ours are, so every field
 # of it lies where ours does: kept when its held vectors are a subset of the
-# copy kept so far. Another build when one of the vectors leads into its
-# memory and it holds another TopicPop's sign-on, a text alone being no
-# proof: the vectors it holds are added to other_builds_hold. Keeps DX and
-# ES; changes AX, BX, CX, SI, DI.
+# copy kept so far. Another build when one of the vectors leads into it and
+# it holds another TopicPop's sign-on, a text alone being no proof: the
+# vectors it holds are added to other_builds_hold. Keeps DX and ES; changes
+# AX, BX, CX, SI, DI.
 look_at_program_block:
         push    %es
         push    %dx
         mov     %es:mcb_paragraphs, %bx
         mov     %ax, %es
+        mov     %ax, %dx
         cmp     $__kept_paragraphs, %bx
         jne     1f
         mov     $__resident_start, %si
@@ -133,7 +134,6 @@ look_at_program_block:
         mov     $__constants_size, %cx
         repe cmpsb
         jne     1f
-        mov     %ax, %dx
         call    held_vectors
         cmpw    $0, resident_copy_segment
         je      5f
@@ -144,7 +144,11 @@ look_at_program_block:
 5:      mov     %dx, resident_copy_segment
         mov     %cx, resident_copy_held
         jmp     8f
-1:      call    vectors_into
+1:      push    %bx
+        call    held_vectors
+        pop     %bx
+        mov     %dx, %es
+        mov     %di, %cx                # the vectors that lead into it
         jcxz    8f
         # Its sign-on anywhere in the block's first 65,520 bytes.
         cmp     $0x0FFF, %bx
@@ -170,67 +174,32 @@ look_at_program_block:
         pop     %es
         ret
 
-# CX: bit n for each vector of taken_vectors' row n that does not point at
-# its hook in the copy whose segment is DX, segment and offset both: another
-# build has its hooks at the same offsets in its own segment. Changes AX,
-# BX, SI; ES = 0.
+# For the program whose segment is DX: CX, bit n for each vector of
+# taken_vectors' row n that does not point at its hook there, segment and
+# offset both (another build has its hooks at the same offsets in its own
+# segment); DI, bit n for each that leads into that segment, as a resident
+# program writes its hooks' vectors. Changes AX, BX, SI; ES = 0.
 held_vectors:
         xor     %cx, %cx
+        xor     %di, %di
         mov     %cx, %es                # the vector table
         mov     $taken_vectors, %si
         mov     $1, %ax                 # this row's bit
 1:      mov     (%si), %bx              # the vector
         shl     $2, %bx
+        cmp     %dx, %es:2(%bx)
+        jne     2f
+        or      %ax, %di
         push    %ax
         mov     2(%si), %ax             # its hook
         cmp     %ax, %es:(%bx)
         pop     %ax
-        jne     2f
-        cmp     %dx, %es:2(%bx)
         je      3f
 2:      or      %ax, %cx
 3:      shl     $1, %ax
         add     $6, %si
         cmp     $taken_vectors_end, %si
         jb      1b
-        ret
-
-# CX: bit n for each vector of taken_vectors' row n that points into the BX
-# paragraphs from segment AX on, whatever segment and offset it is written
-# with. Keeps AX, BX, ES; changes DX, SI, DI and the upper halves of ESI, EDI.
-vectors_into:
-        push    %es
-        push    %eax
-        push    %bx
-        xor     %cx, %cx
-        mov     %cx, %es
-        movzwl  %ax, %esi
-        shl     $4, %esi                # the block's first byte
-        movzwl  %bx, %edi
-        shl     $4, %edi                # its bytes
-        mov     $taken_vectors, %bx
-        mov     $1, %dx                 # this row's bit
-1:      push    %bx
-        mov     (%bx), %bx
-        shl     $2, %bx
-        movzwl  %es:2(%bx), %eax
-        shl     $4, %eax
-        push    %dx
-        movzwl  %es:(%bx), %edx
-        add     %edx, %eax              # where the vector leads
-        pop     %dx
-        pop     %bx
-        sub     %esi, %eax
-        cmp     %edi, %eax              # below the block it wraps, and is as far out
-        jae     2f
-        or      %dx, %cx
-2:      shl     $1, %dx
-        add     $6, %bx
-        cmp     $taken_vectors_end, %bx
-        jb      1b
-        pop     %bx
-        pop     %eax
-        pop     %es
         ret
 
 # (source, count, source, count): copies the two ranges of this program

@@ -35,8 +35,9 @@ freedos_packages=(qemu-system-x86 mtools)
 # What running it in DOSBox-X under Node takes; npm comes with some Node
 # packages and is a package of its own in Debian's.
 dosboxx_packages=(nodejs)
-# What the sanitized second build of the host code and the fuzzers take.
-fuzz_packages=(clang-14 libclang-rt-14-dev)
+# What the sanitized second build of the host code and the fuzzers take:
+# the distribution's default clang and its sanitizer runtimes.
+fuzz_packages=(clang libclang-rt-dev)
 # What the previewer's terminal tests take: a real terminal to drive.
 tool_test_packages=(tmux)
 # What packing the DOS release and checking the install's manual pages take.

@@ -313,7 +313,7 @@ TEST(ResidentCopy, OfTwoCopiesTheOneTheVectorsLeadToGoesFirst) {
         // Hidden from the later's walk: its block names another owner meanwhile.
         const uint32_t first_owner = pc_model::linear(uint16_t(first - 1), 1);
         t.m.pc.write16(first_owner, 0x0008);
-        run_again later(t.m, " C:", first_high ? first_program_segment : 0);
+        run_again later(t.m, first_high ? " /L C:" : " C:", first_high ? first_program_segment : 0);
         t.m.pc.write16(first_owner, first);
         ASSERT_EQ(later.reason, stop_reason::program_ended) << t.m.fault_text;
         ASSERT_TRUE(t.m.ended.kept_resident);
@@ -367,10 +367,7 @@ TEST(ResidentCopy, AnotherBuildLoadedSinceComesFirst) {
     ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
     EXPECT_EQ(t.m.ended.status, 1);
     EXPECT_FALSE(t.m.ended.kept_resident);
-    EXPECT_NE(again.printed.find("TopicPop was resident already, but another build loaded since comes first:\r\n"
-                                 "nothing changed; its own TOPICPOP /U removes it.\r\n"),
-              std::string::npos)
-        << again.printed;
+    EXPECT_EQ(again.last_line(), "TopicPop is resident behind another build: nothing changed.");
     EXPECT_EQ(help_path_of(t), "C:\\");
 
     run_again refused(t.m, " /U");

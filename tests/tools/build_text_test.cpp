@@ -115,39 +115,40 @@ void expect_messages(const message_case& c) {
 }  // namespace
 
 // DOS paths and wildcards are text: a backslash goes only where the
-// character behind it would be a mark, * and _ only where they pair
-// around words.
+// character behind it would be a mark and no word stands in front of it;
+// * and _ are never marks.
 TEST(BuilderText, WhatIsTypedReachesThePage) {
     const page_case cases[] = {
         {"paths and wildcards", "COPY C:\\*.* A:\\\nC:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\\nnext\n",
          {"COPY C:\\*.* A:\\ C:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\ next"}, {built_one_page}},
         {"a path ends a line that goes on", "Go to C:\\\nand then DOS\\UTIL\\\nnow.\n",
          {"Go to C:\\ and then DOS\\UTIL\\ now."}, {built_one_page}},
-        {"a backslash at the end of a word breaks the line", "one\\\ntwo\n", {"one", "two"}, {built_one_page}},
-        {"marks between letters or digits, or around none, stay",
-         "2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __\n",
-         {"2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __"}, {built_one_page}},
-        {"emphasis around words goes", "*stressed* **strong** _under_ ***both*** (*in*) *Note:* here\n",
-         {"stressed strong under both (in) Note: here"}, {built_one_page}},
-        {"a backslash in front of a mark keeps the mark",
-         "\\*stars\\* \\_x\\_ \\[not](link) \\`tick\\` \\<b> \\&amp;\n",
-         {"*stars* _x_ [not](link) `tick` <b> &amp;"}, {built_one_page}},
+        {"a backslash at the end of a line is text and breaks nothing", "type CD \\\nthen one\\\ntwo\n",
+         {"type CD \\ then one\\ two"}, {built_one_page}},
+        {"* and _ are never marks", "2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***\n",
+         {"2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***"}, {built_one_page}},
+        {"a backslash in front of a mark keeps the mark", "\\[not](link) \\`tick` \\<b> \\&amp;\n",
+         {"[not](link) `tick` <b> &amp;"}, {built_one_page}},
         {"a backslash in front of what begins a block keeps it",
-         "\\# not a heading\n\n\\- not a list\n\n1\\. not a list\n\n\\> not a quote\n",
-         {"# not a heading", "", "- not a list", "", "1. not a list", "", "> not a quote"}, {built_one_page}},
-        {"where nothing is a mark the backslash stays", "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK\n",
-         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK"}, {built_one_page}},
-        {"and a mark alone between blanks is warned about", "a \\# b \\- c \\> d \\* f \\`\n",
-         {"a \\# b \\- c \\> d \\* f \\`"},
-         [] {
-             std::vector<std::string> printed;
-             for (auto [column, mark] : {std::pair{3, '#'}, {8, '-'}, {13, '>'}, {18, '*'}, {23, '`'}})
-                 printed.push_back("source.md:5:" + std::to_string(column) + ": warning: \\" + mark +
-                                   " shows as typed, backslash and all: nothing here would read the " + mark +
-                                   " as a mark, so it needs no backslash");
-             printed.push_back("source.md: 2 files, 1 page written to lib: 0 errors, 5 warnings");
-             return printed;
-         }()},
+         "\\# not a heading\n\n\\- not a list\n\n\\> not a quote\n\n\\---\n",
+         {"# not a heading", "", "- not a list", "", "> not a quote", "", "---"}, {built_one_page}},
+        {"where nothing is a mark the backslash stays",
+         "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_\n\\__OLD__ \\-X-\n",
+         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_ \\__OLD__ \\-X-"}, {built_one_page}},
+        {"so does one in a word, with a warning where it would keep a mark",
+         "1\\. not a list, nor C:\\[x](y)\n",
+         {"1\\. not a list, nor C:\\[x](y)"},
+         {"source.md:5:2: warning: 1\\. is kept as typed: behind a digit a backslash is DOS text; to begin the "
+          "line with 1. and no list, write it as code, `1.`",
+          "source.md:5:23: warning: \\[ is kept as typed, backslash and all: behind a character of a word a "
+          "backslash is DOS text, as in C:\\[, and keeps the [ from being a mark; were it only to do that, put a "
+          "blank in front of it",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
+        {"and a mark alone between blanks that no path holds is warned about", "a \\# b \\* c \\> d\n",
+         {"a \\# b \\* c \\> d"},
+         {"source.md:5:13: warning: \\> shows as typed, backslash and all: nothing here would read the > as a "
+          "mark, so it needs no backslash",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"}},
         // Read past the end of the item's empty text once.
         {"a mark alone on its line, ended by two blanks", "-   \n  next\n", {"- ", "  next"}, {built_one_page}},
         {"key names in angle brackets are text", "Press <Enter>, <Esc> or <F1> for <filename>.\n",
