@@ -253,10 +253,14 @@ TEST(Builder, Pages) {
         {"a list counting from 2 does not break a paragraph", page_source("In\n2024. we moved.\n"), {built_one_page},
          0, page_library({"In 2024. we moved."})},
         {"a table row with more cells than its head", page_source("| A |\n|---|\n| a | b |\n"),
-         {"source.md:7:5: warning: table row has 2 cells and its head 1: the cells from this | on are left out; a | "
-          "that is text in a cell is written \\| at the cell's start or behind a blank",
+         {"source.md:7:5: warning: table row has 2 cells and its head 1: the cells from this | on are left out; to "
+          "keep a | in a cell, write it in code, `DIR|MORE`, or as \\| behind a blank",
           "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
          0, page_library({"A", "-", "a"})},
+        {"a line of ***, ___ or * * * starts a page as --- does",
+         page_source("One.\n\n***\n\nTwo.\n\n___\n\nThree.\n\n * * *\n\nFour.\n"),
+         {"source.md: 2 files, 4 pages written to lib: 0 errors, 0 warnings"}, 0,
+         page_library({"One.", ".pg", "Two.", ".pg", "Three.", ".pg", "Four."})},
         {"a topic without text", "## Empty\n\n## Full\n\nText.\n",
          {"source.md:1:4: error: empty file: TOPICPOP shows an empty page", not_written_one_error}, 1, {}},
     };
@@ -294,6 +298,17 @@ TEST(Builder, Characters) {
          1, {}},
         {"tabs expand as TOPICPOP expands them", page_source("```\n\tone\ttwo\n12345678\tnine\n```\n"),
          {built_one_page}, 0, page_library({"        one     two", "12345678        nine"})},
+        // Once a paragraph: its lines are wrapped, their columns gone.
+        {"and a tab inside a paragraph, which is wrapped, is told",
+         page_source("Name\tValue\nA\t1\n\n- B\t2\n"),
+         {"source.md:5:5: warning: a tab inside a paragraph shows as one blank, as any blanks between words do, "
+          "since the paragraph is wrapped; to keep the text in columns, write it as code (four blanks in front) or "
+          "as a table",
+          "source.md:8:4: warning: a tab inside a paragraph shows as one blank, as any blanks between words do, "
+          "since the paragraph is wrapped; to keep the text in columns, write it as code (four blanks in front) or "
+          "as a table",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"},
+         0, page_library({"Name Value A 1", "", "- B 2"})},
     };
     for (const auto& c : cases) expect_build(c);
 }

@@ -24,6 +24,20 @@ bool is_path_character(char c) {
     return is_alnum(c) || static_cast<unsigned char>(c) >= 0x80 || is_one_of(c, "!#$%&'()-@^_`{}~*?.");
 }
 
+// Code opens behind a blank, a [, < or ", or at the start: behind no
+// character a DOS name may hold, so A`B.TXT and (`A) hold no code. It
+// closes where no character of a word follows.
+bool opens_code_behind(const std::string& s, size_t i) { return i == 0 || is_blank(s[i - 1]) || is_one_of(s[i - 1], "[<\""); }
+bool closes_code_before(const std::string& s, size_t after) {
+    return after >= s.size() || is_blank(s[after]) || is_one_of(s[after], ")]}>\"'.,;:!?");
+}
+
+size_t run_of(const std::string& s, size_t i, char c, size_t end) {
+    size_t n = 0;
+    while (i + n < end && s[i + n] == c) ++n;
+    return n;
+}
+
 // HTML's elements: a tag of one of these is taken for HTML; <Enter> and
 // <filename> are text.
 constexpr std::string_view html_elements[] = {
@@ -39,9 +53,7 @@ public:
     inline_reader(const marked_text& raw, diagnostics& out, bool starts_lines)
         : raw(raw), out(out), starts_lines(starts_lines), next_gt(next_of('>')), next_blank(next_of(' ')),
           next_bracket(next_of(']')), next_paren(next_of(')')),
-          backticks(size_t(std::count(raw.bytes.begin(), raw.bytes.end(), '`'))) {
-        find_closing_runs();
-    }
+          backticks_before(count_before('`')), code(code_spans(raw.bytes)) {}
 
     marked_text read() {
         scan(0, raw.bytes.size());
@@ -55,15 +67,11 @@ private:
     // Where the next >, blank, ] and ) stand from each byte on, so that looking
     // for a closing one takes no longer however many open.
     std::vector<size_t> next_gt, next_blank, next_bracket, next_paren;
-    size_t backticks;
-    // The runs of backticks that may close code, by length: where each
-    // starts, in order, and how far the reading has passed them. The
-    // reading moves forward only, so each list is passed over once.
-    struct closing_runs {
-        std::vector<size_t> starts;
-        size_t passed = 0;
-    };
-    std::map<size_t, closing_runs> closers;
+    std::vector<size_t> backticks_before;  // at each byte, how many stand in front of it
+    // The code, and the first that the reading, which moves forward only,
+    // has not passed.
+    std::vector<code_span> code;
+    size_t next_code = 0;
     marked_text text;
 
     std::vector<size_t> next_of(char c) const {
@@ -72,43 +80,21 @@ private:
         return next;
     }
     static size_t next_at(const std::vector<size_t>& next, size_t i) { return i < next.size() ? next[i] : std::string::npos; }
+    std::vector<size_t> count_before(char c) const {
+        std::vector<size_t> before(raw.bytes.size() + 1, 0);
+        for (size_t i = 0; i < raw.bytes.size(); ++i) before[i + 1] = before[i] + (raw.bytes[i] == c);
+        return before;
+    }
 
     void keep(size_t i) { text.add(raw.bytes[i], raw.at[i]); }
     void drop(size_t i, text_change kind) { out.changed(raw.at[i], kind); }
 
-    size_t run_of(size_t i, char c, size_t end) const {
-        size_t n = 0;
-        while (i + n < end && raw.bytes[i + n] == c) ++n;
-        return n;
-    }
+    size_t run_of(size_t i, char c, size_t end) const { return ::run_of(raw.bytes, i, c, end); }
 
-    // Code opens where no character of a word stands in front, and closes
-    // where none follows: A`B.TXT, a DOS name, holds no code.
-    bool opens_code(size_t i) const { return i == 0 || is_blank(raw.bytes[i - 1]) || is_one_of(raw.bytes[i - 1], "([{<\"'"); }
-    bool closes_code(size_t after) const {
-        return after >= raw.bytes.size() || is_blank(raw.bytes[after]) || is_one_of(raw.bytes[after], ")]}>\"'.,;:!?");
-    }
-
-    void find_closing_runs() {
-        const std::string& s = raw.bytes;
-        for (size_t i = 0; i < s.size();) {
-            if (s[i] != '`') {
-                ++i;
-                continue;
-            }
-            size_t n = run_of(i, '`', s.size());
-            if (closes_code(i + n)) closers[n].starts.push_back(i);
-            i += n;
-        }
-    }
-
-    // The first run of n backticks from `from` on that closes code.
-    size_t closer_of(size_t n, size_t from) {
-        auto found = closers.find(n);
-        if (found == closers.end()) return std::string::npos;
-        closing_runs& runs = found->second;
-        while (runs.passed < runs.starts.size() && runs.starts[runs.passed] < from) ++runs.passed;
-        return runs.passed < runs.starts.size() ? runs.starts[runs.passed] : std::string::npos;
+    // Where the code that opens at i closes, or npos.
+    size_t code_closing(size_t i) {
+        while (next_code < code.size() && code[next_code].open < i) ++next_code;
+        return next_code < code.size() && code[next_code].open == i ? code[next_code].close : std::string::npos;
     }
 
     // Where a source line's text begins: its first byte, or the blank that
@@ -154,8 +140,12 @@ private:
         if (begins_line(i - 1) && begins_block(i, end)) return true;
         if (ordered_mark_at(i, end)) return true;
         switch (c) {
-        // Escaped backticks pair with each other as the code they hold.
-        case '`': return backticks > 1;
+        // Code that the backtick, were the backslash gone, could open or close.
+        case '`': {
+            bool opens = opens_code_behind(s, i - 1);
+            bool closes = closes_code_before(s, i + run_of(i, '`', end));
+            return (opens && backticks_before.back() > backticks_before[i + 1]) || (closes && backticks_before[i] > 0);
+        }
         case '[': return link_shape(i, end) != 0;
         case '!': return next(i + 1) == '[' && link_shape(i + 1, end) != 0;
         case ']': return next(i + 1) == '(';
@@ -252,15 +242,24 @@ private:
 
     std::string shown(size_t from, size_t to) const { return glyphs_utf8(raw.bytes.substr(from, to - from)); }
 
+    // Whether the word from i on, up to a blank, could be a DOS path: \#,
+    // \* and \_TMP_ name files in the root.
+    bool could_be_path(size_t i, size_t end) const {
+        for (size_t k = i; k < end && (k == i || !begins_line(k)) && !is_blank(raw.bytes[k]); ++k)
+            if (!is_path_character(raw.bytes[k]) && raw.bytes[k] != '\\' && raw.bytes[k] != ':') return false;
+        return true;
+    }
+
     // A backslash in front of punctuation at i: it goes where the character
     // behind would be a mark, unless a character of a word stands in front
-    // of it, as in C:\[. Either way that character is no mark.
+    // of it, as in C:\[, or the word it begins could be a DOS path, as \#
+    // could. Either way that character is no mark.
     void escape(size_t i, size_t end) {
         const std::string& s = raw.bytes;
         char c = s[i + 1];
         bool mark = is_mark_at(i + 1, end);
         bool in_word = i > 0 && !is_blank(s[i - 1]);
-        if (mark && !in_word) {
+        if (mark && !in_word && !could_be_path(i, end)) {
             drop(i, text_change::escape);
             keep(i + 1);
             return;
@@ -274,10 +273,15 @@ private:
             out.warning(raw.at[i], s.substr(digits, i - digits) + typed +
                                        " is kept as typed: behind a digit a backslash is DOS text; to begin the line "
                                        "with " + number + " and no list, write it as code, `" + number + "`");
-        } else if (mark) {
+        } else if (mark && in_word) {
             out.warning(raw.at[i], typed + " is kept as typed, backslash and all: behind a character of a word a "
                                            "backslash is DOS text, as in C:" + typed + ", and keeps the " + c +
                                            " from being a mark; were it only to do that, put a blank in front of it");
+        } else if (mark) {
+            out.warning(raw.at[i], typed + " is kept as typed, backslash and all, as a DOS path from the root, and "
+                                           "keeps the " + c + " from being a mark; to show the " + c +
+                                           " alone and as no mark, write it as code, " +
+                                           (c == '`' ? "`` ` ``" : "`" + std::string(1, c) + "`"));
         } else if (!is_path_character(c) && (i == 0 || is_blank(s[i - 1])) && (i + 2 >= end || is_blank(s[i + 2]))) {
             out.warning(raw.at[i], typed + " shows as typed, backslash and all: nothing here would read the " + c +
                                        " as a mark, so it needs no backslash");
@@ -300,7 +304,7 @@ private:
                 i += 2;
             } else if (c == '`') {
                 size_t n = run_of(i, '`', end);
-                size_t close = opens_code(i) ? closer_of(n, i + n) : std::string::npos;
+                size_t close = code_closing(i);
                 if (close == std::string::npos || close >= end) {
                     for (size_t k = 0; k < n; ++k) keep(i + k);
                     i += n;
@@ -356,6 +360,43 @@ private:
 };
 
 }  // namespace
+
+// The runs that may close are listed by length once, and each list is
+// passed over once.
+std::vector<code_span> code_spans(const std::string& s) {
+    auto opens = [&](size_t i) { return opens_code_behind(s, i); };
+    auto closes = [&](size_t after) { return closes_code_before(s, after); };
+    struct closing_runs {
+        std::vector<size_t> starts;
+        size_t passed = 0;
+    };
+    std::map<size_t, closing_runs> closers;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = run_of(s, i, '`', s.size());
+        if (n && closes(i + n)) closers[n].starts.push_back(i);
+        i += n ? n : 1;
+    }
+    std::vector<code_span> spans;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = run_of(s, i, '`', s.size());
+        if (!n) {
+            ++i;
+            continue;
+        }
+        auto found = opens(i) ? closers.find(n) : closers.end();
+        if (found != closers.end()) {
+            closing_runs& runs = found->second;
+            while (runs.passed < runs.starts.size() && runs.starts[runs.passed] < i + n) ++runs.passed;
+            if (runs.passed < runs.starts.size()) {
+                spans.push_back({i, n, runs.starts[runs.passed]});
+                i = runs.starts[runs.passed] + n;
+                continue;
+            }
+        }
+        i += n;
+    }
+    return spans;
+}
 
 marked_text inline_text(const marked_text& raw, diagnostics& out, bool starts_lines) {
     return inline_reader(raw, out, starts_lines).read();

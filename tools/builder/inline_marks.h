@@ -19,6 +19,15 @@ struct marked_text {
     void add(char c, source_position where) { bytes += c, at.push_back(where); }
 };
 
+// Code in text: a run of backticks behind a blank, a [, < or " or
+// nothing, and the next run as long that no character of a word follows.
+// One rule for the inline reading and for a table's row, whose pipes
+// inside code part no cells.
+struct code_span {
+    size_t open, length, close;  // where the runs start, and their length
+};
+std::vector<code_span> code_spans(const std::string& text);
+
 // raw: a paragraph's, cell's or heading's text as written, its lines joined.
 // HTML and entities, which the builder does not read, are errors in out;
 // starts_lines: raw is a paragraph's or list item's, whose lines' first

@@ -110,14 +110,17 @@ bool list_mark(const std::string& s, size_t& mark_start, size_t& mark_end, size_
 struct table_row {
     std::vector<raw_text> cells;
     std::vector<source_position> pipes;
+    source_position path_pipe;  // the first behind a path's backslash, C:\|; line 0 for none
 };
 
-// The cells of a table row, split at pipes. A backslash in front of a pipe
-// keeps it in the cell and goes, where it begins the cell or follows a
-// blank; behind a character of a word it ends a path, C:\|, and stays.
-// The pipes go, and with out, are recorded so.
+// The cells of a table row, split at pipes outside code. A backslash in
+// front of a pipe keeps it in the cell and goes, where it begins the cell
+// or follows a blank; behind a character of a word it ends a path, C:\|,
+// and stays. The pipes go, and with out, are recorded so.
 table_row split_row(const source_line& line, diagnostics* out = nullptr) {
     raw_text raw = raw_from(line, indent_of(line.text));
+    std::vector<code_span> code = code_spans(raw.bytes);
+    size_t next_code = 0;
     table_row row;
     std::vector<raw_text>& cells = row.cells;
     cells.emplace_back();
@@ -131,11 +134,20 @@ table_row split_row(const source_line& line, diagnostics* out = nullptr) {
     size_t start = 0, end = raw.bytes.size();
     if (start < end && raw.bytes[start] == '|') pipe(start++);
     for (size_t i = start; i < end; ++i) {
-        if (escapes(i)) {
+        while (next_code < code.size() && code[next_code].open < i) ++next_code;
+        if (next_code < code.size() && code[next_code].open == i && code[next_code].close < end) {
+            for (size_t stop = code[next_code].close + code[next_code].length; i < stop; ++i)
+                cells.back().add(raw.bytes[i], raw.at[i]);
+            --i;
+        } else if (escapes(i)) {
             if (out) out->changed(raw.at[i], text_change::escape);
+            if (out && (i + 2 >= end || raw.bytes[i + 2] != ' '))
+                out->warning(raw.at[i], "\\| is a | in the cell, its backslash left out; were the backslash the end "
+                                        "of a path, CD \\, and the | the cell's end, put a blank between them");
             cells.back().add('|', raw.at[i + 1]);
             ++i;
         } else if (raw.bytes[i] == '|') {
+            if (i > 0 && raw.bytes[i - 1] == '\\' && row.path_pipe.line == 0) row.path_pipe = raw.at[i];
             pipe(i);
             if (i + 1 == end) break;
             cells.emplace_back();
@@ -404,10 +416,15 @@ private:
             std::vector<marked_text> row;
             for (size_t c = 0; c < std::min(columns, split.cells.size()); ++c) row.push_back(inline_text(split.cells[c], out));
             if (split.cells.size() > columns) {
-                out.warning(split.pipes[columns - 1],
-                            "table row has " + std::to_string(split.cells.size()) + " cells and its head " +
-                                std::to_string(columns) + ": the cells from this | on are left out; a | that is "
-                                "text in a cell is written \\| at the cell's start or behind a blank");
+                std::string counts = "table row has " + std::to_string(split.cells.size()) + " cells and its head " +
+                                     std::to_string(columns);
+                std::string keep = "; to keep a | in a cell, write it in code, `DIR|MORE`, or as \\| behind a blank";
+                if (split.path_pipe.line)
+                    out.warning(split.path_pipe, counts + ", and the cells beyond are left out: this | ends a cell, "
+                                                          "as a backslash behind a character of a word is DOS text, "
+                                                          "C:\\|" + keep);
+                else
+                    out.warning(split.pipes[columns - 1], counts + ": the cells from this | on are left out" + keep);
                 for (size_t c = columns; c < split.cells.size(); ++c)
                     for (const auto& at : split.cells[c].at) out.changed(at, text_change::cell_left_out);
             }

@@ -43,12 +43,13 @@ inline constexpr text_change_rule text_change_rules[] = {
     {text_change::table_pipe, "| A | B |", "A  B", "a table's pipes, which part its cells"},
     {text_change::table_rule, "|---|--:|", "", "a table's row of dashes, which the page shows as a rule of the columns' widths"},
     {text_change::cell_left_out, "| A | B | C |", "A  B", "a row's cells beyond its head's, with a warning"},
-    {text_change::escape, "\\# Not a heading", "# Not a heading",
+    {text_change::escape, "\\> Not a quote", "> Not a quote",
      "a backslash that keeps the character behind it from beginning a block at the start of a line, or from "
-     "being a mark (a backtick, a bracket, !, < or &, and a pipe in a table), unless it stands behind a "
-     "character of a word"},
+     "being a mark (a backtick, a bracket, !, < or &, and a pipe in a table), where it begins a word that no "
+     "DOS path could be"},
     {text_change::code_span, "`DIR /W`", "DIR /W",
-     "the backticks around code, when the first follows no character of a word and the last is followed by none"},
+     "the backticks around code, when the first stands behind a blank, a [, < or \" or nothing, and the last "
+     "has no character of a word behind it"},
     {text_change::link, "[the keys](keys.txt)", "the keys", "a link's brackets and its address; an image's ! too"},
     {text_change::address_brackets, "<http://x.org>", "http://x.org", "the angle brackets around an address"},
     {text_change::typographic, "\xE2\x80\x98" "a\xE2\x80\x99 \xE2\x80\x94 \xE2\x80\xA6", "'a' -- ...",
