@@ -51,11 +51,18 @@ if(BUILD_TESTING)
     set_tests_properties(dos.image_has_no_undefined_symbols PROPERTIES TIMEOUT 15)  # a few times its 0.1 s
     # The kept block's budget is a rule of the link: the image with as much
     # resident data more as takes it to 512 paragraphs links, and with 16
-    # bytes more stops, naming both figures.
+    # bytes more stops, naming both figures; start-up's part, which is not
+    # kept, grows past the kept block's end and still links.
     string(JOIN "|" link_flags ${DOS_CXX_FLAGS} ${DOS_LINK_FLAGS})
-    add_test(NAME dos.kept_block_over_512_paragraphs_stops_the_link
-        COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} "-DFLAGS=${link_flags}"
-                "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:topicpop_dos_objects>,|>" -DELF=${TOPICPOP_ELF}
-                -DWORK=${CMAKE_BINARY_DIR}/kept_block_budget -P ${CMAKE_SOURCE_DIR}/cmake/kept_block_budget_test.cmake)
-    set_tests_properties(dos.kept_block_over_512_paragraphs_stops_the_link PROPERTIES TIMEOUT 60)  # two links of 3 s
+    foreach(case kept:dos.kept_block_over_512_paragraphs_stops_the_link
+                 start_up:dos.start_up_part_grows_without_the_kept_block)
+        string(REPLACE ":" ";" case ${case})
+        list(GET case 0 part)
+        list(GET case 1 name)
+        add_test(NAME ${name}
+            COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} "-DFLAGS=${link_flags}"
+                    "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:topicpop_dos_objects>,|>" -DELF=${TOPICPOP_ELF} -DPART=${part}
+                    -DWORK=${CMAKE_BINARY_DIR}/kept_block_budget -P ${CMAKE_SOURCE_DIR}/cmake/kept_block_budget_test.cmake)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 60)  # two links of 3 s
+    endforeach()
 endif()

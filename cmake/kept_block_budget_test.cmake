@@ -1,9 +1,11 @@
-# Links TOPICPOP.COM's objects again with resident data added, as the
-# build links them: as much as takes the kept block to the linker script's
-# most (512 paragraphs) must link, 16 bytes more must stop the link with
-# its message.
-# Given CXX, FLAGS and OBJECTS (lists joined with |), the ELF built, and a
-# WORK folder.
+# Links TOPICPOP.COM's objects again with data added, as the build links
+# them. With PART=kept, resident data: as much as takes the kept block to
+# the linker script's most (512 paragraphs) must link, 16 bytes more must
+# stop the link with its message. With PART=start_up, start-up's texts:
+# 8 KB more, which the file then carries past the kept block's end, must
+# link, since start-up's part costs no resident memory.
+# Given CXX, FLAGS and OBJECTS (lists joined with |), the ELF built, PART
+# and a WORK folder.
 string(REPLACE "|" ";" FLAGS "${FLAGS}")
 string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
 execute_process(COMMAND nm ${ELF} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
@@ -18,25 +20,34 @@ foreach(symbol kept:__kept_paragraphs at_most:__kept_paragraphs_at_most)
 endforeach()
 file(MAKE_DIRECTORY ${WORK})
 
-# Links with this many bytes more of resident data; the linker's messages in
+# Links with this many bytes more in the section; the linker's messages in
 # the variable named by output.
-function(link_with bytes result output)
-    set(plant ${WORK}/resident_data_${bytes}.S)
-    file(WRITE ${plant} "        .data\n        .globl  planted_resident_data\nplanted_resident_data:\n        .fill   ${bytes}, 1, 0\n")
+function(link_with section bytes result output)
+    string(MAKE_C_IDENTIFIER "${section}" name)
+    set(plant ${WORK}/planted${name}_${bytes}.S)
+    file(WRITE ${plant} "        .section ${section}, \"a\"\n        .globl  planted${name}\nplanted${name}:\n        .fill   ${bytes}, 1, 0\n")
     execute_process(COMMAND ${CXX} -m16 -c -o ${plant}.o ${plant} COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND ${CXX} ${FLAGS} -o ${WORK}/topicpop_${bytes}.elf ${OBJECTS} ${plant}.o
+    execute_process(COMMAND ${CXX} ${FLAGS} -o ${WORK}/topicpop${name}_${bytes}.elf ${OBJECTS} ${plant}.o
         RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_VARIABLE out)
     set(${result} ${status} PARENT_SCOPE)
     set(${output} "${out}${errors}" PARENT_SCOPE)
 endfunction()
 
+if(PART STREQUAL "start_up")
+    link_with(.transient.rodata 8192 status errors)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "start-up's part 8 KB larger did not link:\n${errors}")
+    endif()
+    return()
+endif()
+
 math(EXPR room "(${at_most} - ${kept}) * 16")
-link_with(${room} status errors)
+link_with(.data ${room} status errors)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${kept} paragraphs kept and ${room} bytes more, ${at_most} in all, did not link:\n${errors}")
 endif()
 math(EXPR over "${room} + 16")
-link_with(${over} status errors)
+link_with(.data ${over} status errors)
 if(status EQUAL 0)
     message(FATAL_ERROR "${kept} paragraphs kept and ${over} bytes more, past ${at_most}, linked")
 endif()

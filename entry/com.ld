@@ -23,19 +23,32 @@ psp_command_tail = 0x80;
    so DOS never looks at them. */
 RESIDENT_ORIGIN = 0x5C;
 
+/* Segments named here, none holding the file's headers: left to itself
+   the linker puts those in the first segment, which the loader's and the
+   image's low addresses leave no room for once start-up's part grows. The
+   .COM is the sections' bytes alone. */
+PHDRS
+{
+    loader PT_LOAD;
+    image PT_LOAD;
+    kept_data PT_LOAD;
+    transient PT_LOAD;
+    transient_data PT_LOAD;
+}
+
 SECTIONS
 {
     /* Runs once, where DOS loads it, and the resident image is then moved
        over it. It addresses its own bytes from its first, so it is linked at
        the segment's top, where it overlaps nothing; the linker would refuse
        it at 100h, inside the resident code's addresses. */
-    .loader 0xFF00 : AT(0x100) { *(.loader) }
+    .loader 0xFF00 : AT(0x100) { *(.loader) } :loader
     /* Loaded where its offset within a paragraph is the one it runs at, so
        that an aligned section is padded alike in the file and in memory. */
     .text RESIDENT_ORIGIN : AT(ALIGN(0x100 + SIZEOF(.loader) - RESIDENT_ORIGIN, 16) + RESIDENT_ORIGIN) {
         __resident_start = .;
         *(.text .text.*)
-    }
+    } :image
     .rodata : { *(.rodata .rodata.*) }
     /* What start-up compares with a resident copy: the code and constants. */
     __constants_size = . - __resident_start;
@@ -51,28 +64,29 @@ SECTIONS
         *(COMMON)
         . = ALIGN(2);
         __bss_end = .;
-    }
+    } :kept_data
     /* At least STACK_BYTES, up to where the kept paragraphs end. */
     .stack (NOLOAD) : {
         __stack_bottom = .;
         . += STACK_BYTES;
         . = ALIGN(16);
         __stack_top = .;
-    }
+    } :kept_data
     __resident_end = .;
     __kept_paragraphs = __resident_end / 16;
     .transient __resident_end : AT(__transient_load) {
         *(.transient.text)
         *(.transient.rodata)
-    }
+    } :transient
     /* Last bytes, for start-up's move from the top down. */
     __transient_size = SIZEOF(.transient);
     __transient_load_last = __transient_load + __transient_size - 1;
     /* What start-up clears: the static data, and as much of the stack area
-       as the file covered, so that no byte of start-up's part is kept. */
-    __cleared_end = MAX(__bss_end, __transient_load + __transient_size);
+       as the file covered, so that no byte of start-up's part is kept; what
+       the file covered beyond the kept block is start-up's part itself. */
+    __cleared_end = MAX(__bss_end, MIN(__transient_load + __transient_size, __stack_top));
     __transient_last = ADDR(.transient) + __transient_size - 1;
-    .transient.bss (NOLOAD) : { *(.transient.bss) }
+    .transient.bss (NOLOAD) : { *(.transient.bss) } :transient_data
     __program_end = .;
     /* All that start-up writes, which the memory DOS gives must hold. */
     __start_up_paragraphs = (__program_end + 15) / 16;
@@ -96,9 +110,3 @@ ASSERT(leave_dos_context_end == call_dos_with_saved_address,
        "leave_dos_context must run on into call_dos_with_saved_address")
 /* Start-up's part is moved up, from its last byte down, over its own load place. */
 ASSERT(ADDR(.transient) >= __transient_load, "start-up's part would move down")
-/* The loader runs on the stack area's top while it moves start-up's part
-   out of the file: as much of it as a pop-up leaves for interrupts lies
-   beyond the file's end. */
-LOADER_STACK_BYTES = 512;
-ASSERT(__stack_top - LOADER_STACK_BYTES >= __transient_load + __transient_size,
-       "the loader's stack must lie beyond the file's end")

@@ -18,7 +18,7 @@ psp_memory_top = 0x02           /* the segment behind the memory DOS gave */
 loader_origin = 0x100           /* where DOS loads it: its own addresses are taken from _start */
 # Runs at 100h on DOS's stack with every segment register at the program
 # segment prefix, interrupts enabled; changes AX, CX, DX, SI, DI and jumps
-# on, onto the stack area. A memory block that holds the file but not what
+# on, onto the stack area, interrupts enabled again. A memory block that holds the file but not what
 # start-up moves and clears behind it (LH into a small upper memory block)
 # ends it with exit status 1 and a line that says so, nothing written.
 _start:
@@ -28,18 +28,20 @@ _start:
         movw    $too_little_memory_text - _start + loader_origin, %si
         cmpw    $__start_up_paragraphs, %ax
         jb      fail_with_line
-        # DOS's stack lies at the end of a block under 64 KB, maybe where
-        # start-up's part goes: the stack area lies behind the file and
-        # below that part.
-        movw    $__stack_top, %sp
         # Start-up's part lies where the static data and the stack go, below
         # where it runs, and may overlap it: moved from its last byte down.
+        # DOS's stack lies at the end of a block under 64 KB, maybe where
+        # that part goes, and the stack area may still hold its bytes: no
+        # interrupt may push anything until both moves are done.
+        cli
         std
         movw    $__transient_last, %di
         movw    $__transient_load_last, %si
         movw    $__transient_size, %cx
         rep movsb
         cld
+        movw    $__stack_top, %sp
+        sti
         # Absolute: the loader runs at 100h but is linked elsewhere.
         movw    $start_up_entry, %ax
         jmp     *%ax
