@@ -50,12 +50,13 @@ public:
 // The record topicpop-build keeps in a folder of the files it wrote there.
 constexpr char build_record[] = ".topicpop-build";
 
-// The names the record lists, its comments left out.
+// The names the record lists, without their checksums; its comments and
+// the source it names left out.
 inline std::set<std::string> recorded_names(const std::filesystem::path& folder) {
     std::set<std::string> names;
     std::ifstream in(folder / build_record);
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.front() != '#') names.insert(line);
+        if (!line.empty() && line.front() != '#' && !line.starts_with("from: ")) names.insert(line.substr(0, line.find(' ')));
     return names;
 }
 

@@ -8,7 +8,10 @@
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
 #include "tools/common/command_line.h"
+#include "tools/common/folder_lock.h"
 #include "tools/common/help_drive.h"
+#include "tools/common/library_switch.h"
+#include "tools/common/printable.h"
 #include "tools/common/standard_output.h"
 
 namespace {
@@ -70,15 +73,24 @@ int check(int argc, char* argv[]) {
         std::cerr << "topicpop-check: " << error << '\n';
         return status_usage;
     }
-    start_topicpop();
     std::string shown = folder;
     while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    // A build at work is waited for, and what a stopped one left is
+    // finished or undone first. A folder that cannot be held (one that
+    // cannot be read) is checked as it stands.
+    folder_lock lock;
+    if (lock.take(folder, "topicpop-check", printable(shown), std::cerr, error) == folder_lock::result::taken &&
+        !recover_library(folder, printable(shown), std::cout, error)) {
+        std::cerr << "topicpop-check: " << error << '\n';
+        return status_errors;
+    }
+    start_topicpop();
 
     findings found;
     check_totals totals = check_library(shown, found);
     found.print(std::cout);
     int errors = found.count(severity::error), warnings = found.count(severity::warning);
-    std::cout << shown << ": " << counted(totals.files, "file") << ", " << counted(totals.pages, "page") << ": "
+    std::cout << printable(shown) << ": " << counted(totals.files, "file") << ", " << counted(totals.pages, "page") << ": "
               << counted(errors, "error") << ", " << counted(warnings, "warning")
               << (warnings_are_errors && warnings ? " (counted as errors)" : "") << '\n';
     return errors || (warnings_are_errors && warnings) ? status_errors : status_clean;
