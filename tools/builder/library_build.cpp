@@ -375,8 +375,8 @@ private:
                 return status_errors;
             }
             if (int signal = hold.pending()) {
-                err << "topicpop-build: " << strsignal(signal) << " while the library was moved into " << shown
-                    << ", which now holds it whole\n";
+                err << "topicpop-build: " << strsignal(signal) << " came while the library was moved into " << shown
+                    << ", which was finished first: " << shown << " holds the new library\n";
                 return status_errors;  // the signal ends it once let through
             }
         }

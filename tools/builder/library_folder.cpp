@@ -299,8 +299,7 @@ switch_result library_folder::move_into_place(const std::vector<written_file>& w
     std::set<std::string> links_left;
     auto leave_link = [&](const std::string& sub) {
         if (links_left.insert(sub).second)
-            report.left.push_back({host_name(sub), "a link where an earlier build made a folder: nothing is "
-                                                   "removed through it"});
+            report.left.push_back({host_name(sub), "a link, and nothing is removed through it"});
     };
     std::error_code ec;
     for (const auto& [name, sum] : record) {
@@ -334,7 +333,13 @@ switch_result library_folder::move_into_place(const std::vector<written_file>& w
             std::string name = sub + entry->path().filename().string();
             if (!going.count(name) && !going.count(name + "\\")) staying.push_back(entry->path().filename().string());
         }
-        if (ec) staying.push_back("?"), ec.clear();
+        if (ec) {
+            report.left.push_back({host_name(sub), "a folder an earlier build made, which cannot be read (" +
+                                                       ec.message() + "): it stays"});
+            now[sub] = "";
+            ec.clear();
+            continue;
+        }
         if (staying.empty()) {
             steps.push_back({kind::remove_folder, host_name(sub), 0});
             going.insert(sub);
@@ -366,7 +371,11 @@ switch_result library_folder::move_into_place(const std::vector<written_file>& w
     switch_result result = switch_library(folder, shown, stage_path, steps, outcome);
     if (result == switch_result::done) {
         moved = true;
-        report.note = outcome;
+        // The stage once more, so that it is left only when it must be, and then said.
+        if (!outcome.empty()) {
+            fs::remove_all(stage_path, ec);
+            if (exists_here(stage_path)) report.note = outcome;
+        }
     } else {
         error = outcome;
         stuck_switch = result == switch_result::stuck;

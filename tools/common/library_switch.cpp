@@ -329,9 +329,8 @@ bool recover_library(const fs::path& folder, const std::string& shown, std::ostr
             return false;
         }
         if (!remove_stage(stage, error)) return false;
-        notes << shown << ": put back as it was: a build stopped while it switched " << shown
-              << " to a new library, after " << taken << (taken == 1 ? " step" : " steps") << " of "
-              << steps.size() << "\n";
+        notes << shown << ": put back as it was: a build was stopped while it switched " << shown
+              << " to a new library\n";
     }
     return true;
 }
