@@ -37,8 +37,9 @@ freedos_packages=(qemu-system-x86 mtools)
 dosboxx_packages=(nodejs)
 # What the sanitized second build of the host code and the fuzzers take.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
-# What the previewer's terminal tests take: a real terminal to drive.
-tool_test_packages=(tmux)
+# What the tools' tests take: a real terminal to drive the previewer in, and
+# strace to stop a build, or fail it, at each step that changes a file.
+tool_test_packages=(tmux strace)
 # What packing the DOS release and checking the install's manual pages take.
 release_packages=(zip man-db groff-base)
 # What taking the documentation's picture of DOSBox takes.

@@ -149,15 +149,21 @@ std::string checksum_of(std::string_view bytes) { return checksum_text(add_to_ch
 library_folder::~library_folder() {
     std::error_code ec;
     // A stuck switch's stage holds the originals.
-    if (!stage_path.empty() && !stuck_switch) fs::remove_all(stage_path, ec);
+    if (!stage_path.empty() && !stuck_switch && exists_here(stage_path)) {
+        fs::remove_all(stage_path, ec);
+        if (ec && notes)
+            *notes << shown << "/" << stage_path.filename().string() << ": left: it cannot be removed (" << ec.message()
+                   << "), and the next topicpop-build or topicpop-check of " << shown << " removes it\n";
+    }
     if (moved || stuck_switch) return;
     for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
 }
 
-bool library_folder::open(const fs::path& wanted, const std::string& shown_folder, std::ostream& notes,
+bool library_folder::open(const fs::path& wanted, const std::string& shown_folder, std::ostream& notes_out,
                           std::ostream& waiting, std::string& error) {
     folder = wanted;
     shown = shown_folder;
+    notes = &notes_out;
     std::error_code ec;
     for (;;) {
         // The folders missing above it too, so that a failed build leaves none.
@@ -181,7 +187,7 @@ bool library_folder::open(const fs::path& wanted, const std::string& shown_folde
         if (taken == folder_lock::result::taken) break;
         if (taken == folder_lock::result::failed) return false;
     }
-    if (!recover_library(folder, shown, notes, error)) {
+    if (!recover_library(folder, shown, notes_out, error)) {
         stuck_switch = true;
         return false;
     }
@@ -371,10 +377,9 @@ switch_result library_folder::move_into_place(const std::vector<written_file>& w
     switch_result result = switch_library(folder, shown, stage_path, steps, outcome);
     if (result == switch_result::done) {
         moved = true;
-        // The stage once more, so that it is left only when it must be, and then said.
         if (!outcome.empty()) {
             fs::remove_all(stage_path, ec);
-            if (exists_here(stage_path)) report.note = outcome;
+            if (exists_here(stage_path)) report.note = outcome, stage_path.clear();
         }
     } else {
         error = outcome;

@@ -44,8 +44,8 @@ public:
     library_folder() = default;
     library_folder(const library_folder&) = delete;
     library_folder& operator=(const library_folder&) = delete;
-    // The stage goes, and so do the folders open made unless a library
-    // was moved into them.
+    // The stage goes, saying so on open's notes when it cannot, and so do
+    // the folders open made unless a library was moved into them.
     ~library_folder();
 
     // Makes the folder where it is missing, holds it (saying on waiting
@@ -88,6 +88,7 @@ private:
     folder_lock lock;
     std::filesystem::path folder;
     std::string shown;
+    std::ostream* notes = nullptr;  // where a stage that cannot be removed is said to stay
     std::filesystem::path stage_path;
     std::map<std::string, std::string> record;
     std::filesystem::path source_in_record;
