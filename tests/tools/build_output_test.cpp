@@ -403,3 +403,18 @@ TEST(BuilderOutput, ARecordLineWithAControlCharacterNamesNothing) {
     EXPECT_EQ(file_text(library.folder() / theirs), "mine");
     EXPECT_EQ(recorded_names(library.folder()), (std::set<std::string>{"mainhelp.mnu", "page.txt"}));
 }
+
+// A write of the standard output that takes no bytes would take none
+// again: the tool ends with an error rather than trying for ever. strace
+// makes the first write, the help text's, take none.
+TEST(StandardOutput, AWriteThatTakesNothingIsAnError) {
+    const std::pair<const char*, const char*> tools[] = {
+        {"topicpop-check", CHECK_TOOL}, {"topicpop-view", VIEW_TOOL}, {"topicpop-build", BUILD_TOOL}};
+    for (const auto& [name, tool] : tools) {
+        SCOPED_TRACE(tool);
+        command_result r = run_command("timeout 10 strace -f -qq -o /dev/null -e trace=write "
+                                       "-e inject=write:retval=0:when=1 " + std::string(tool) + " --help");
+        EXPECT_EQ(r.output, std::string(name) + ": cannot write the standard output: it takes no bytes\n");
+        EXPECT_EQ(r.status, 1);
+    }
+}

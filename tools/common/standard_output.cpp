@@ -13,6 +13,10 @@ namespace {
 
 constexpr int status_unwritten = 1;
 
+// Of its own, not inside the stream's object, so that the sanitizers see a
+// write past its end.
+std::array<char, 65536> buffer;
+
 class checked_output : public std::streambuf {
 public:
     checked_output() { setp(buffer.data(), buffer.data() + buffer.size() - 1); }
@@ -31,8 +35,6 @@ protected:
     int sync() override { return drain() ? 0 : -1; }
 
 private:
-    std::array<char, 65536> buffer;
-
     // What is lost after a failure stays lost: the status says so.
     bool drain() {
         const char* next = pbase();
