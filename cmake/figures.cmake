@@ -1,4 +1,4 @@
-# The compiler that the measured bytes were measured with: the README's
+# The compiler that the measured bytes were measured with: the guide's
 # figures and the size notes beside the code ("size: -N bytes (g++ 12,
 # -Oz -flto)"). Their checks run with it alone; with another, each is a
 # test that is skipped and names both compilers, never a silent pass.

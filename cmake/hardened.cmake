@@ -2,8 +2,9 @@
 # address and undefined-behaviour sanitizers, with the libFuzzer fuzzers,
 # in hardened/ of this build; ctest runs them as sanitized.* and fuzz.*.
 
-find_program(CLANG_CXX NAMES clang++-14 clang++)
-find_program(CLANG_C NAMES clang-14 clang)
+# The machine's clang, whichever version its packages make the default.
+find_program(CLANG_CXX NAMES clang++)
+find_program(CLANG_C NAMES clang)
 set(HARDENED_DIR ${CMAKE_BINARY_DIR}/hardened)
 set(FUZZERS line_reader_fuzzer help_documents_fuzzer browser_fuzzer)
 # Inputs each fuzzer tries in the test run, after its seeds: about 15 s each.
@@ -36,7 +37,7 @@ if(CLANG_CXX AND CLANG_C)
 else()
     # A test that cannot run fails.
     foreach(name sanitized.unit_tests sanitized.tool_common_tests fuzz.line_reader_fuzzer fuzz.help_documents_fuzzer fuzz.browser_fuzzer)
-        add_test(NAME ${name} COMMAND sh -c "echo 'clang is missing: apt-get install clang-14 libclang-rt-14-dev' >&2; exit 1")
+        add_test(NAME ${name} COMMAND sh -c "echo 'clang is missing: apt-get install clang libclang-rt-dev' >&2; exit 1")
         set_tests_properties(${name} PROPERTIES TIMEOUT 30)
     endforeach()
 endif()

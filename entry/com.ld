@@ -26,10 +26,10 @@ RESIDENT_ORIGIN = 0x5C;
 SECTIONS
 {
     /* Runs once, where DOS loads it, and the resident image is then moved
-       over it. It addresses nothing of its own, so it is linked at 0, where
-       it overlaps nothing; the linker would refuse it at 100h, inside the
-       resident code's addresses. */
-    .loader 0 : AT(0x100) { *(.loader) }
+       over it. It addresses its own bytes from its first, so it is linked at
+       the segment's top, where it overlaps nothing; the linker would refuse
+       it at 100h, inside the resident code's addresses. */
+    .loader 0xFF00 : AT(0x100) { *(.loader) }
     /* Loaded where its offset within a paragraph is the one it runs at, so
        that an aligned section is padded alike in the file and in memory. */
     .text RESIDENT_ORIGIN : AT(ALIGN(0x100 + SIZEOF(.loader) - RESIDENT_ORIGIN, 16) + RESIDENT_ORIGIN) {
@@ -71,10 +71,17 @@ SECTIONS
     __transient_last = ADDR(.transient) + __transient_size - 1;
     .transient.bss (NOLOAD) : { *(.transient.bss) }
     __program_end = .;
+    /* All that start-up writes, which the memory DOS gives must hold. */
+    __start_up_paragraphs = (__program_end + 15) / 16;
     /DISCARD/ : {
         *(.comment) *(.note*) *(.eh_frame*) *(.gnu*)
     }
 }
+/* The kept block's budget: a change that passes it stops here, as a ROM
+   image that does not fit its ROM. */
+__kept_paragraphs_at_most = 512;
+ASSERT(__kept_paragraphs <= __kept_paragraphs_at_most,
+       "__kept_paragraphs passes 512: the kept block must stay within 512 paragraphs")
 /* Start-up runs on the stack below __stack_top, DOS's own stack is at the top. */
 ASSERT(__program_end <= 0xFF00, "the program does not fit its segment")
 ASSERT(SIZEOF(.constructors) == 0, "static data must not need constructors: nothing runs them")
@@ -86,3 +93,9 @@ ASSERT(leave_dos_context_end == call_dos_with_saved_address,
        "leave_dos_context must run on into call_dos_with_saved_address")
 /* Start-up's part is moved up, from its last byte down, over its own load place. */
 ASSERT(ADDR(.transient) >= __transient_load, "start-up's part would move down")
+/* The loader runs on the stack area's top while it moves start-up's part
+   out of the file: as much of it as a pop-up leaves for interrupts lies
+   beyond the file's end. */
+LOADER_STACK_BYTES = 512;
+ASSERT(__stack_top - LOADER_STACK_BYTES >= __transient_load + __transient_size,
+       "the loader's stack must lie beyond the file's end")

@@ -7,7 +7,10 @@
 
 resident_block_fields resident_block{};
 
-void install_resident() { host_pc.kept_resident = true; }
+uint16_t install_resident(bool) {
+    host_pc.kept_resident = true;
+    return 0;
+}
 
 // The host's PC holds no other program: start-up finds no copy resident.
 uint16_t find_resident_copy() { return no_copy_resident; }

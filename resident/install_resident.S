@@ -1,5 +1,6 @@
-# Installation: records the stack every pop-up will run on, takes over the
-# five interrupts and ends the process while it stays resident.
+# Installation: moves the kept block into upper memory where DOS has some,
+# records the stack every pop-up will run on, takes over the five interrupts
+# and ends the process while the copy stays resident.
 #include "resident/interrupt_level.h"
 
         .code16
@@ -7,21 +8,31 @@
         # resident nothing can call it.
         .section .transient.text, "ax"
 
-# Called from compiled code with DS = ES = SS = CS; does not return. Every
-# pop-up's stack starts at the top of the stack area, over start-up's own
-# frames, which are never returned to; the memory kept ends there (the
-# linker's __kept_paragraphs, counted from the program segment prefix,
-# which in a .COM is CS).
+psp_memory_top = 0x02
 psp_environment = 0x2C
+psp_handle_table = 0x34         /* offset, then segment: the prefix's own table */
+upper_memory = 0xA000           /* where the blocks of upper memory begin */
+stay_low_argument = 36          /* in ESP's frame: behind PUSHAL's 32 bytes and the return address */
+saved_eax = 28                  /* in PUSHAL's frame */
 
+# Called from compiled code with DS = ES = SS = CS, and the stay-low flag.
+# In conventional memory, on DOS 5 and later, without the flag, the kept
+# block is copied into an upper memory block when DOS gives one (a copy
+# that LH put in upper memory stays); the copy owns its block, and its
+# hooks, stack and fields name it alone. Every pop-up's stack starts at the
+# top of the stack area. Low, the process ends keeping the paragraphs of
+# the linker's __kept_paragraphs, counted from the program segment prefix
+# (in a .COM, CS), and this does not return; high, it returns the copy's
+# segment, with every register but EAX as it was, and start-up's ending
+# gives DOS back everything below.
         .globl  install_resident
 install_resident:
-        cli
-        mov     $__stack_top, %sp
-        push    %ds
-        mov     %ss, RB(RESIDENT_STACK)
-        mov     %sp, RB(RESIDENT_STACK) + 2
-        sti
+        pushal
+        # What compiled code returns to, read before any DOS call can change
+        # ESP's upper half.
+        mov     %esp, start_up_stack
+        mov     %ss, start_up_stack + 4
+        mov     stay_low_argument(%esp), %bp
         # The environment is start-up's alone: back to DOS, and the prefix
         # says so, for memory listers and for DOS.
         xor     %ax, %ax
@@ -31,18 +42,52 @@ install_resident:
         int     $dos
         mov     $get_dos_version, %ah   # the critical-error answer and flag depend on it
         int     $dos
-        mov     %al, RB(DOS_MAJOR_VERSION)
+        mov     %al, dos_major_version
+        mov     %cs, %dx                # where the copy goes: here, unless high
+        test    $0xFF, %bp
+        jnz     1f
+        cmp     $5, %al
+        jb      1f
+        cmp     $upper_memory, %dx
+        jae     1f
+        call    take_upper_memory_block
+        test    %ax, %ax
+        jz      1f
+        # The kept block, its prefix included, as it stands: the environment
+        # given back, the help path and names set.
+        mov     %ax, %dx
+        mov     %ax, %es
+        xor     %si, %si
+        xor     %di, %di
+        mov     $__kept_paragraphs, %cx
+        shl     $2, %cx                 # four double words a paragraph
+        rep movsl
+        # The prefix's fields that name the block it lies in.
+        add     $__kept_paragraphs, %ax
+        mov     %ax, %es:psp_memory_top
+        mov     %dx, %es:psp_handle_table + 2
+1:      # Onto the copy's stack, where the hooks refuse a pop-up until
+        # installation is done: it is theirs and the interrupted code's.
+        cli
+        mov     %dx, %ss
+        mov     $__stack_top, %sp
+        push    %dx                     # the data segment of every pop-up
+        mov     %ss, %ss:RB(RESIDENT_STACK)
+        mov     %sp, %ss:RB(RESIDENT_STACK) + 2
+        sti
+        mov     dos_major_version, %al
+        mov     %al, %ss:RB(DOS_MAJOR_VERSION)
         mov     $get_busy_flag_address, %ah
         int     $dos
-        mov     %bx, RB(INDOS_FLAG)
-        mov     %es, RB(INDOS_FLAG) + 2
+        mov     %bx, %ss:RB(INDOS_FLAG)
+        mov     %es, %ss:RB(INDOS_FLAG) + 2
         # DOS's critical-error flag: the byte after the busy byte on DOS 2,
         # the byte before it from DOS 3 on.
         inc     %bx
-        cmpb    $3, RB(DOS_MAJOR_VERSION)
-        jb      1f
+        cmpb    $3, dos_major_version
+        jb      2f
         sub     $2, %bx
-1:      mov     %bx, RB(CRITICAL_ERROR_FLAG)
+2:      mov     %bx, %ss:RB(CRITICAL_ERROR_FLAG)
         mov     $keyboard_vector, %al
         mov     $RB(OLD_KEYBOARD_VECTOR), %si
         mov     $keyboard_hook, %dx
@@ -63,19 +108,44 @@ install_resident:
         mov     $RB(OLD_VIDEO_VECTOR), %si
         mov     $video_hook, %dx
         call    take_over_vector
+        mov     %ss, %ax
+        mov     %cs, %bx
+        cmp     %ax, %bx
+        jne     3f
         mov     $__kept_paragraphs, %dx
         mov     $(keep_process << 8), %ax
         int     $dos
+3:      # High: back to start-up, which says where the copy went.
+        cli
+        lss     start_up_stack, %esp
+        sti
+        movzwl  %ax, %eax
+        mov     %eax, saved_eax(%esp)
+        push    %ds                     # compiled code's string operations take ES = DS
+        pop     %es
+        popal
+        retl
 
-# Vector AL: the handler found goes to the offset, segment pair at SI, then
-# the vector points at CS:DX. Each vector is read just before it is replaced.
+# Vector AL: the handler found goes to the offset, segment pair at SS:SI,
+# then the vector points at SS:DX. Each vector is read just before it is
+# replaced.
 take_over_vector:
         mov     $get_vector, %ah
         int     $dos
         # Offset first, the order of a far jump or call through it; the
         # pop-up's install_stand_in keeps what it gives back to DOS segment first.
-        mov     %bx, (%si)
-        mov     %es, 2(%si)
+        mov     %bx, %ss:(%si)
+        mov     %es, %ss:2(%si)
+        push    %ds
+        push    %ss
+        pop     %ds
         mov     $set_vector, %ah
         int     $dos
+        pop     %ds
         ret
+
+        .section .transient.bss, "aw", @nobits
+start_up_stack:
+        .skip   6                       # ESP, then SS
+dos_major_version:
+        .skip   1

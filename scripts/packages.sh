@@ -35,8 +35,9 @@ freedos_packages=(qemu-system-x86 mtools)
 # What running it in DOSBox-X under Node takes; npm comes with some Node
 # packages and is a package of its own in Debian's.
 dosboxx_packages=(nodejs)
-# What the sanitized second build of the host code and the fuzzers take.
-fuzz_packages=(clang-14 libclang-rt-14-dev)
+# What the sanitized second build of the host code and the fuzzers take:
+# the distribution's default clang and its sanitizer runtimes.
+fuzz_packages=(clang libclang-rt-dev)
 # What the tools' tests take: a real terminal to drive the previewer in, and
 # strace to stop a build, or fail it, at each step that changes a file.
 tool_test_packages=(tmux strace)

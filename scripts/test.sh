@@ -18,8 +18,15 @@ if ! cmp -s "$dosboxx/package-lock.json" "$dosboxx/node_modules/.installed-lock.
     cp "$dosboxx/package-lock.json" "$dosboxx/node_modules/.installed-lock.json"
 fi
 
+# TOPICPOP_JOBS=N: N jobs at once for the build and the tests, in place of
+# one for each processor, on a machine shared with others.
+jobs="${TOPICPOP_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "test.sh: TOPICPOP_JOBS must be a count of jobs, not \"$jobs\"" >&2
+    exit 2
+fi
 build="${BUILD_DIR:-$top/build}"
 cmake --preset default -S "$top" -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$jobs" "$@"

@@ -7,13 +7,13 @@
 
 transient_text const char sign_on_text_2[] = "\r\n" TOPICPOP_VERSION "\r\n\nPop up with ^? (Ctrl?).\r\n\n";
 
-transient_text const char usage_text[] = "\r\n\nUsage:    TOPICPOP <help_path> | /U\r\n\n";
+transient_text const char usage_text[] = "\r\n\nUsage:    TOPICPOP [/L] <help_path> | /U\r\n\n";
 
 // Behind the usage for /?: with the sign-on, one screen, a line left for the
 // command above and one for the prompt below.
 transient_text const char usage_details[] =
-    "<help_path> is the folder of the help library; it must hold mainhelp.mnu,\r\n"
-    "the main menu, and the files that the menus name.\r\n"
+    "<help_path> is the help library's folder, which holds mainhelp.mnu, the main\r\n"
+    "menu, and the files the menus name. /L keeps it out of upper memory.\r\n"
     "\n"
     "Ctrl+/ pops up the window over whatever program runs. Keys in it:\r\n"
     "  F1..F5, 1..5  choose that topic; on a page, back to the home menu\r\n"
@@ -28,4 +28,11 @@ transient_text const char usage_details[] =
 
 transient_code void tty_string(const char* text) {
     while (*text) tty_char(*text++);
+}
+
+transient_code void tty_hex(uint16_t value) {
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const char digit = char((value >> shift) & 0xF);
+        tty_char(char(digit < 10 ? '0' + digit : 'A' - 10 + digit));
+    }
 }

@@ -3,9 +3,13 @@
 // texts.
 #pragma once
 
+#include <cstdint>
+
 extern const char sign_on_text_2[];
 extern const char usage_text[];
 extern const char usage_details[];
 
 // Each character in turn through the BIOS teletype, up to the NUL.
 void tty_string(const char* text);
+// Four hexadecimal digits, capitals, through the teletype.
+void tty_hex(uint16_t value);

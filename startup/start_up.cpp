@@ -17,6 +17,8 @@ namespace {
 // the argument that asks for the usage.
 transient_text const char no_directory[] = "*";
 transient_text const char usage_request[] = "/?";
+transient_text const char upper_memory_text[] = "TopicPop is resident in upper memory at segment ";
+transient_text const char segment_tail[] = "h.\r\n";
 
 transient_text const char resident_already_text[] = "TopicPop was resident already and now reads ";
 transient_text const char line_end[] = "\r\n";
@@ -28,6 +30,11 @@ transient_text const char vectors_held_text[] = "TopicPop stays: a later program
 transient_text const char vectors_held_tail[] = "; remove it first.\r\n";
 // In the order of remove_resident_copy's bits.
 transient_text const char taken_vector_names[taken_vector_count][5] = {" 09h", " 1Ch", " 13h", " 28h", " 10h"};
+
+// "/X" in either case, for the letter x.
+transient_code bool is_switch(const char* argument, char letter) {
+    return argument[0] == '/' && (argument[1] | 0x20) == letter && argument[2] == 0;
+}
 
 // TOPICPOP /U: the copy found goes, unless a later program holds one of its
 // vectors, which would then lead into freed memory.
@@ -54,12 +61,16 @@ transient_code int remove_copy() {
 transient_code int start_up(int argument_count, char* arguments[]) {
     tty_string(sign_on_text_1);
     tty_string(sign_on_text_2);
-    // Exactly one argument, a directory: no DOS directory holds a wildcard
-    // (/? asks for the usage), and a longer one would leave no room for a
-    // file name behind it.
-    const char* directory = argument_count == 2 ? arguments[1] : no_directory;
-    if (directory[0] == '/' && (directory[1] | 0x20) == 'u' && directory[2] == 0)
-        return remove_copy();
+    // Exactly one argument, a directory, /L before it to stay in
+    // conventional memory: no DOS directory holds a wildcard (/? asks for
+    // the usage), and a longer one would leave no room for a file name
+    // behind it.
+    const bool stay_low = argument_count == 3 && is_switch(arguments[1], 'l');
+    const char* directory = argument_count == 2 + stay_low ? arguments[1 + stay_low] : no_directory;
+    if (is_switch(directory, 'u')) {
+        if (!stay_low) return remove_copy();
+        directory = no_directory;
+    }
     uint16_t length = 0;
     bool wildcard = false;
     for (; directory[length]; ++length) wildcard |= directory[length] == '?' || directory[length] == '*';
@@ -88,6 +99,11 @@ transient_code int start_up(int argument_count, char* arguments[]) {
         return 0;
     }
     if (found == other_build_resident) tty_string(other_build_text);
-    install_resident();
+    // Only when the copy went high, which leaves this process to end.
+    if (uint16_t segment = install_resident(stay_low)) {
+        tty_string(upper_memory_text);
+        tty_hex(segment);
+        tty_string(segment_tail);
+    }
     return 0;
 }

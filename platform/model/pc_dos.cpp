@@ -487,12 +487,14 @@ void pc_model::give_memory(uint16_t segment, uint16_t paragraphs, uint16_t owner
 namespace {
 
 // The stretches of free blocks, each as the one block DOS would join it into.
-std::vector<uint32_t> free_stretches(const std::vector<pc_model::memory_block>& chain) {
+std::vector<uint32_t> free_stretches(const pc_model& pc, pc_model::memory_area area) {
+    using memory_area = pc_model::memory_area;
     std::vector<uint32_t> stretches;
     uint32_t end = 0;
     bool in_stretch = false;
-    for (const pc_model::memory_block& b : chain) {
-        if (b.owner) {
+    for (const pc_model::memory_block& b : pc.memory_chain()) {
+        const bool upper = pc.in_upper_memory(b.header);
+        if (b.owner || (area == memory_area::upper && !upper) || (area == memory_area::conventional && upper)) {
             in_stretch = false;
             continue;
         }
@@ -508,16 +510,59 @@ std::vector<uint32_t> free_stretches(const std::vector<pc_model::memory_block>& 
 
 }  // namespace
 
-uint16_t pc_model::largest_free_block() const {
+uint16_t pc_model::largest_free_block(memory_area area) const {
     uint32_t largest = 0;
-    for (uint32_t s : free_stretches(memory_chain())) largest = std::max(largest, s);
+    for (uint32_t s : free_stretches(*this, area)) largest = std::max(largest, s);
     return uint16_t(largest);
 }
 
-uint32_t pc_model::free_paragraphs() const {
+uint32_t pc_model::free_paragraphs(memory_area area) const {
     uint32_t all = 0;
-    for (uint32_t s : free_stretches(memory_chain())) all += s;
+    for (uint32_t s : free_stretches(*this, area)) all += s;
     return all;
+}
+
+std::string pc_model::block_name(uint16_t header) const {
+    std::string name;
+    for (uint16_t i = 8; i < 16 && read8(linear(header, i)); ++i) name += char(read8(linear(header, i)));
+    return name;
+}
+
+// 48h as DOS 5 does it: the blocks the link state lets the walk reach, the
+// upper ones alone or first as the strategy asks, and of those the first,
+// the smallest or the last that holds the request; a last fit takes the
+// block's top. Owned by the running program.
+void pc_model::allocate(pc_registers& r) {
+    constexpr uint16_t error_not_enough_memory = 8;
+    join_free_blocks();
+    const uint8_t fit = allocation_strategy & 0x03;
+    const bool upper_alone = allocation_strategy & 0x40, upper_first = allocation_strategy & 0x80;
+    std::vector<memory_block> reached;
+    for (const memory_block& b : memory_chain())
+        if (upper_memory_linked || !in_upper_memory(b.header)) reached.push_back(b);
+    uint16_t largest = 0;
+    const memory_block* chosen = nullptr;
+    for (bool upper_pass : {true, false}) {
+        if (!upper_pass && upper_alone) break;
+        for (const memory_block& b : reached) {
+            if (b.owner || ((upper_alone || upper_first) && in_upper_memory(b.header) != upper_pass)) continue;
+            largest = std::max(largest, b.paragraphs);
+            if (b.paragraphs < r.bx) continue;
+            if (!chosen || fit == 2 || (fit == 1 && b.paragraphs < chosen->paragraphs)) chosen = &b;
+            if (fit == 0) break;
+        }
+        if (chosen || !(upper_alone || upper_first)) break;
+    }
+    if (!chosen) {
+        r.carry = true;
+        r.ax = error_not_enough_memory;
+        r.bx = largest;
+        return;
+    }
+    const uint16_t segment = fit == 2 ? uint16_t(chosen->header + 1 + chosen->paragraphs - r.bx) : uint16_t(chosen->header + 1);
+    give_memory(segment, r.bx, process);
+    r.carry = false;
+    r.ax = segment;
 }
 
 void pc_model::free_process_memory(uint16_t owner) {
@@ -525,12 +570,17 @@ void pc_model::free_process_memory(uint16_t owner) {
         if (b.owner == owner) write16(linear(b.header, 1), 0);
 }
 
-// 49h, 52h, 58h: freeing a block, the list of lists, the upper memory's
-// link; DOS 5 links upper memory only where there is some.
+// 48h, 49h, 52h, 58h: taking and freeing a block, the list of lists, the
+// allocation strategy and the upper memory's link; DOS 5 links upper
+// memory only where there is some.
 void pc_model::memory_service(pc_registers& r) {
     ++dos_calls[r.ah()];
     constexpr uint16_t error_invalid_block = 9;
     switch (r.ah()) {
+    case 0x48:
+        if (!first_memory_block) break;
+        allocate(r);
+        return;
     case 0x49: {
         const uint32_t at = linear(uint16_t(r.es - 1), 0);
         if (!first_memory_block || (read8(at) != 'M' && read8(at) != 'Z')) {
@@ -548,6 +598,17 @@ void pc_model::memory_service(pc_registers& r) {
         r.bx = uint16_t(list_of_lists - (uint32_t(r.es) << 4));
         return;
     case 0x58:
+        if (dos_major_version >= 3 && r.al() == 0x00) {
+            r.ax = allocation_strategy;
+            r.carry = false;
+            return;
+        }
+        if (dos_major_version >= 3 && r.al() == 0x01 && (r.bx & 0xFF3C) == 0 && (r.bx & 0x03) != 0x03 &&
+            (r.bx & 0xC0) != 0xC0 && (dos_major_version >= 5 || (r.bx & 0xC0) == 0)) {
+            allocation_strategy = r.bx;
+            r.carry = false;
+            return;
+        }
         if (dos_major_version >= 5 && r.al() == 0x02) {
             r.set_al(upper_memory_linked);
             r.carry = false;
@@ -559,10 +620,10 @@ void pc_model::memory_service(pc_registers& r) {
             r.carry = false;
             return;
         }
-        r.carry = true;
-        r.ax = error_invalid_function;
-        return;
+        break;
     }
+    r.carry = true;
+    r.ax = error_invalid_function;
 }
 
 pc_model::file_result pc_model::device_information(uint16_t handle) {
@@ -645,6 +706,7 @@ void pc_model::dos_service(pc_registers& r) {
         if (!f.carry) r.dx = f.dx;
         break;
     }
+    case 0x48:
     case 0x49:
     case 0x52:
     case 0x58:

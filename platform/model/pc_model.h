@@ -176,10 +176,13 @@ struct pc_state {
     std::vector<std::pair<std::string, host_file_kind>> unreadable_opens;
 
     // DOS's memory: the running program's segment prefix, which owns what
-    // its load gave it, and whether the upper-memory blocks are linked into
-    // the chain (INT 21h 5803h).
+    // its load gave it, whether the upper-memory blocks are linked into the
+    // chain (INT 21h 5803h), and the allocation strategy (5801h): the fit in
+    // bits 0-1 (first, best, last), upper memory alone with 40h, upper
+    // memory first with 80h.
     uint16_t process = 0;
     bool upper_memory_linked = false;
+    uint16_t allocation_strategy = 0;
 
     // Process end, as DOS was asked for it.
     bool exited = false;
@@ -265,9 +268,15 @@ struct pc_model : pc_state {
     // (free blocks joined first, as DOS joins them); the rest stays free.
     void give_memory(uint16_t segment, uint16_t paragraphs, uint16_t owner);
     // What DOS's allocation finds: the largest stretch of free blocks; and
-    // all that is free, each stretch counted as one block.
-    uint16_t largest_free_block() const;
-    uint32_t free_paragraphs() const;
+    // all that is free, each stretch counted as one block; of all memory, or
+    // of conventional or upper memory alone.
+    enum class memory_area : uint8_t { all, conventional, upper };
+    uint16_t largest_free_block(memory_area area = memory_area::all) const;
+    uint32_t free_paragraphs(memory_area area = memory_area::all) const;
+    // Whether a block, by its header, lies in upper memory.
+    bool in_upper_memory(uint16_t header) const { return upper_memory_start && header >= memory_top; }
+    // The name that DOS 4 and later keep in a block's header, up to its NUL.
+    std::string block_name(uint16_t header) const;
     // As DOS ends a process: every block it owns is free again.
     void free_process_memory(uint16_t owner);
 
@@ -320,6 +329,7 @@ private:
     critical_error_answer drive_not_ready(const std::string& key);
     bool fault_strikes(file_call call, file_result& result);
     void memory_service(pc_registers& r);
+    void allocate(pc_registers& r);
     void join_free_blocks();
     void resize_block(uint16_t header, uint16_t paragraphs);
     void write_block(uint16_t header, char type, uint16_t owner, uint16_t paragraphs);

@@ -23,13 +23,16 @@ SLOT_BYTES = 4096
 
 
 def dosbox_conf(drive: Path, autoexec: list[str], serial: str | None = None, machine: str | None = None,
-                letter: str = "c", settings: bool = True) -> str:
+                letter: str = "c", settings: bool = True, umb: bool = True) -> str:
     """A dosbox.conf that mounts drive as letter and runs autoexec there; serial is COM1's
-    setting, machine the emulated video card (DOSBox's default is a colour VGA); without
-    settings it leaves the speed and the output to whoever set them."""
+    setting, machine the emulated video card (DOSBox's default is a colour VGA), umb whether
+    DOS has upper memory (DOSBox's default); without settings it leaves the speed and the
+    output to whoever set them."""
     lines = ["[sdl]", "output=surface", "[cpu]", "cycles=max"] if settings else []
     if machine:
         lines += ["[dosbox]", f"machine={machine}"]
+    if not umb:
+        lines += ["[dos]", "umb=false"]
     if serial:
         lines += ["[serial]", f"serial1={serial}"]
     lines += ["[autoexec]", f'mount {letter} "{drive}"', f"{letter}:", *autoexec]
@@ -47,10 +50,10 @@ def dosbox_env(display: str | None) -> dict[str, str]:
     return env
 
 
-def run_headless(drive: Path, autoexec: list[str]) -> subprocess.CompletedProcess:
+def run_headless(drive: Path, autoexec: list[str], umb: bool = True) -> subprocess.CompletedProcess:
     """Runs DOSBox without a display until the autoexec's `exit`."""
     conf = drive.parent / "dosbox.conf"
-    conf.write_text(dosbox_conf(drive, autoexec))
+    conf.write_text(dosbox_conf(drive, autoexec, umb=umb))
     return subprocess.run(["dosbox", "-conf", str(conf), "-noconsole"], env=dosbox_env(None),
                           capture_output=True, text=True, timeout=PATIENCE_SECONDS)
 
@@ -138,7 +141,7 @@ class KeyedSession:
     """
 
     def __init__(self, drive: Path, autoexec: list[str], machine: str | None = None,
-                 launcher: list[str] | None = None):
+                 launcher: list[str] | None = None, umb: bool = True):
         self.drive = drive
         self.labels: list[str] = []
         self.xvfb = None
@@ -152,7 +155,7 @@ class KeyedSession:
         self.conf = drive.parent / "dosbox.conf"
         self.conf.write_text(dosbox_conf(drive, autoexec, machine=machine,
                                          serial=f"nullmodem server:127.0.0.1 port:{port} transparent:1",
-                                         letter="d" if launcher else "c", settings=not launcher))
+                                         letter="d" if launcher else "c", settings=not launcher, umb=umb))
         self.command = [*(launcher or ["dosbox"]), "-conf", str(self.conf), "-noconsole"]
 
     def __enter__(self):
@@ -295,11 +298,14 @@ class KeyedSession:
                 thing.close()
 
 
-def free_memory_kb(mem_output: str) -> int:
+def free_memory_kb(mem_output: str, kind: str = "conventional") -> int:
+    """MEM's free conventional or upper memory; DOS without upper memory has none."""
     for line in mem_output.splitlines():
-        if "free conventional memory" in line:
+        if f"free {kind} memory" in line:
             return int(line.split()[0])
-    raise HarnessError(f"no free conventional memory in MEM's output: {mem_output!r}")
+    if kind == "upper":
+        return 0
+    raise HarnessError(f"no free {kind} memory in MEM's output: {mem_output!r}")
 
 
 def exit_status_test(com: Path) -> int:
@@ -340,10 +346,11 @@ def elf_symbol(elf: Path, name: str) -> int:
 
 
 def read_memblock(path: Path) -> tuple:
-    """MEMBLOCK's report: the largest free block, its environment's size, and the five
-    vectors TOPICPOP takes over, each as segment:offset."""
+    """MEMBLOCK's report: the largest free block of conventional memory, its environment's
+    size, the largest free block of upper memory (0 without), and the five vectors TOPICPOP
+    takes over, each as segment:offset."""
     fields = path.read_text().split()
-    return (int(fields[0], 16), int(fields[1], 16), *fields[2:])
+    return (int(fields[0], 16), int(fields[1], 16), int(fields[2], 16), *fields[3:])
 
 
 def status_lines(result: str) -> list[str]:
@@ -357,9 +364,9 @@ def status_lines(result: str) -> list[str]:
 
 
 def removal_test(com: Path, programs: Path, refused: bool) -> int:
-    """TOPICPOP /U after TOPICPOP <help_path>: the largest free block and the five vectors as
-    before the first start, status 0; or, with LATER.COM resident behind it, holding INT 1Ch,
-    nothing changed and status 1."""
+    """TOPICPOP /U after TOPICPOP <help_path>, which went into upper memory: the largest free
+    blocks, the upper memory's one too, and the five vectors as before the first start, status
+    0; or, with LATER.COM resident behind it, holding INT 1Ch, nothing changed and status 1."""
     with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
         drive = Path(top) / "c"
         drive.mkdir()
@@ -387,10 +394,11 @@ def removal_test(com: Path, programs: Path, refused: bool) -> int:
         return 0 if before == after and status == ("1" if refused else "0") else 1
 
 
-def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
+def memory_kept_test(com: Path, elf: Path, programs: Path, umb: bool) -> int:
     """TOPICPOP resident takes from the largest free block exactly the paragraphs it
-    keeps and their memory control block: its environment block it gives back, and
-    MEMBLOCK's, of one size with it, takes that place again."""
+    keeps and their memory control block: from upper memory where DOS has some, leaving
+    conventional memory's as it was, else from conventional memory. Its environment
+    block it gives back, and MEMBLOCK's, of one size with it, takes that place again."""
     kept = elf_symbol(elf, "__kept_paragraphs")
     with tempfile.TemporaryDirectory(prefix="topicpop-dosbox-") as top:
         drive = Path(top) / "c"
@@ -400,7 +408,7 @@ def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
         (drive / "HELP").mkdir()
         autoexec = ["MEMBLOCK > BEFORE.TXT", "TOPICPOP C:\\HELP", "MEMBLOCK > AFTER.TXT", "exit"]
         try:
-            run_headless(drive, autoexec)
+            run_headless(drive, autoexec, umb=umb)
         except subprocess.TimeoutExpired:
             print(f"DOSBox did not end within {PATIENCE_SECONDS:.0f} s")
             return 1
@@ -410,14 +418,14 @@ def memory_kept_test(com: Path, elf: Path, programs: Path) -> int:
             if not path.exists():
                 print(f"DOSBox wrote no {name}")
                 return 1
-            largest, environment = read_memblock(path)[:2]
-            reports.append((largest, environment))
-        (before, environment), (after, _) = reports
-        taken = before - after
-        expected = kept + 1
+            reports.append(read_memblock(path)[:3])
+        (before, environment, upper_before), (after, _, upper_after) = reports
+        taken, taken_upper = before - after, upper_before - upper_after
+        expected = (0, kept + 1) if umb else (kept + 1, 0)
         print(f"largest free block {before:#06x} before, {after:#06x} after: {taken} paragraphs taken; "
-              f"{kept} kept and 1 control block expected ({environment} of environment given back)")
-        return 0 if taken == expected else 1
+              f"of upper memory {upper_before:#06x} and {upper_after:#06x}: {taken_upper} taken; "
+              f"{expected} expected ({environment} of environment given back)")
+        return 0 if (taken, taken_upper) == expected and (upper_before > 0) == umb else 1
 
 
 def main() -> int:
@@ -429,6 +437,7 @@ def main() -> int:
     memory.add_argument("--com", type=Path, required=True)
     memory.add_argument("--elf", type=Path, required=True)
     memory.add_argument("--programs", type=Path, required=True)
+    memory.add_argument("--no-umb", action="store_true", help="DOS without upper memory")
     removal = commands.add_parser("removal", help="TOPICPOP /U gives back the memory and the vectors")
     removal.add_argument("--com", type=Path, required=True)
     removal.add_argument("--programs", type=Path, required=True)
@@ -438,7 +447,7 @@ def main() -> int:
         return exit_status_test(args.com)
     if args.command == "removal":
         return removal_test(args.com, args.programs, args.refused)
-    return memory_kept_test(args.com, args.elf, args.programs)
+    return memory_kept_test(args.com, args.elf, args.programs, umb=not args.no_umb)
 
 
 if __name__ == "__main__":

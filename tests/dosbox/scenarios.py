@@ -349,6 +349,7 @@ class Scenario:
     setup: list[str] = field(default_factory=lambda: list(AT_PROMPT))  # autoexec lines; READY.TXT when ready
     resident: bool = True    # TOPICPOP installed over the library first
     machine: str | None = None  # DOSBox's video card, when not its colour VGA
+    umb: bool = True         # DOS has upper memory, as DOSBox's default gives it
     library: dict[str, bytes] = field(default_factory=dict)  # files written over the fixture library's
 
 
@@ -359,6 +360,14 @@ SCENARIOS = [
         snap("after", Scrolled("before", 3, ["C:\\>echo hello", "hello", "", "C:\\>"], (24, 4))),
     ]),
     Scenario("main_menu_and_escape", steps=[
+        snap("before"),
+        key(HOT_KEY),
+        snap("menu", Menu("main")),
+        key("Escape"),
+        snap("after", Same("before")),
+    ]),
+    # Where DOS has no upper memory, the copy in conventional memory alike.
+    Scenario("main_menu_and_escape_without_upper_memory", umb=False, steps=[
         snap("before"),
         key(HOT_KEY),
         snap("menu", Menu("main")),
@@ -583,10 +592,15 @@ def autoexec(scenario: Scenario) -> list[str]:
     return lines + scenario.setup
 
 
-def stayed_resident(drive: Path) -> bool:
-    before = harness.free_memory_kb((drive / "MEM1.TXT").read_text())
-    after = harness.free_memory_kb((drive / "MEM2.TXT").read_text())
-    return after < before
+def stayed_resident(drive: Path, umb: bool) -> bool:
+    """Its block taken from upper memory where DOS has some, conventional memory as it was;
+    else from conventional memory."""
+    mem = [(drive / name).read_text() for name in ("MEM1.TXT", "MEM2.TXT")]
+    conventional = [harness.free_memory_kb(text) for text in mem]
+    upper = [harness.free_memory_kb(text, "upper") for text in mem]
+    if umb:
+        return conventional[1] == conventional[0] and upper[1] < upper[0]
+    return conventional[1] < conventional[0] and upper == [0, 0]
 
 
 def run(scenario: Scenario, com: Path, programs: Path, keep: Path | None) -> int:
@@ -595,11 +609,12 @@ def run(scenario: Scenario, com: Path, programs: Path, keep: Path | None) -> int
         prepare_drive(drive, scenario, com, programs)
         checks = []
         try:
-            with harness.KeyedSession(drive, autoexec(scenario), scenario.machine) as session:
+            with harness.KeyedSession(drive, autoexec(scenario), scenario.machine, umb=scenario.umb) as session:
                 try:
                     session.wait_file("READY.TXT")
-                    if scenario.resident and not stayed_resident(drive):
-                        raise HarnessError("TOPICPOP did not stay resident")
+                    if scenario.resident and not stayed_resident(drive, scenario.umb):
+                        raise HarnessError("TOPICPOP did not stay resident "
+                                           + ("in upper memory alone" if scenario.umb else "in conventional memory"))
                     for step in scenario.steps:
                         if step[0] == "key":
                             session.key(*step[1])

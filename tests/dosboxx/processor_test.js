@@ -1,6 +1,7 @@
 // TOPICPOP C:\HELP on the processor DOSBox-X is told to be: before a 386 it
 // prints one line and ends with status 1, nothing installed; on a 386 it
-// installs. REPORT.COM, run before and after it, records what it left.
+// installs, into the upper memory that DOSBox-X gives DOS. REPORT.COM, run
+// before and after it, records what it left.
 //
 // usage: node processor_test.js CPUTYPE refused|installed --com TOPICPOP.COM --report REPORT.COM
 "use strict";
@@ -53,16 +54,24 @@ function check(expectation, before, after) {
         if (after.segment !== before.segment)
             faults.push(`the next program loads at ${hex(after.segment)}, not at ${hex(before.segment)}: memory was kept`);
     } else {
+        // The copy in upper memory, where the line behind the sign-on says,
+        // and conventional memory as before: the process ended plainly.
+        const copy = after.vectors[VECTORS[0]].segment;
         if (!shown.some((row) => row.startsWith(" TopicPop,")))
             faults.push(`no sign-on on the screen: ${JSON.stringify(shown)}`);
-        if (after.status !== 0 || after.endedBy !== 3)
-            faults.push(`ended with status ${after.status}, ended by ${after.endedBy}, not kept resident with status 0`);
+        const where = `TopicPop is resident in upper memory at segment ${hex(copy)}.`;
+        if (shown[shown.length - 1] !== where)
+            faults.push(`the last line is ${JSON.stringify(shown[shown.length - 1])}, not ${JSON.stringify(where)}`);
+        if (after.status !== 0 || after.endedBy !== 0)
+            faults.push(`ended with status ${after.status}, ended by ${after.endedBy} (3 is kept resident), not a plain status 0`);
+        if (copy < 0xa000)
+            faults.push(`the copy is at ${hex(copy)}, not in upper memory`);
         for (const vector of VECTORS) {
-            if (after.vectors[vector].segment !== before.segment)
-                faults.push(`vector ${hex(vector)} is ${vectorText(after.vectors[vector])}, not in TOPICPOP's segment ${hex(before.segment)}`);
+            if (after.vectors[vector].segment !== copy)
+                faults.push(`vector ${hex(vector)} is ${vectorText(after.vectors[vector])}, not in the copy's segment ${hex(copy)}`);
         }
-        if (after.segment <= before.segment)
-            faults.push(`the next program loads at ${hex(after.segment)}, not above ${hex(before.segment)}: nothing kept`);
+        if (after.segment !== before.segment)
+            faults.push(`the next program loads at ${hex(after.segment)}, not at ${hex(before.segment)}: conventional memory was kept`);
     }
     return faults;
 }

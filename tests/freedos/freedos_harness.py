@@ -345,10 +345,15 @@ class Block:
     name: str
 
 
-def free_paragraphs(blocks: list[Block]) -> int:
-    """What a program started here could have: the free blocks and PROBE's own, with their MCBs."""
+UPPER_MEMORY = 0xA000  # where the blocks of upper memory begin
+
+
+def free_paragraphs(blocks: list[Block], area: str = "all") -> int:
+    """What a program started here could have: the free blocks and PROBE's own, with their
+    MCBs; of all memory, or of "conventional" or "upper" memory alone."""
     probe = {b.segment for b in blocks if b.name == "PROBE" and b.owner == b.segment}
-    return sum(b.paragraphs + 1 for b in blocks if b.owner == 0 or b.owner in probe)
+    return sum(b.paragraphs + 1 for b in blocks if (b.owner == 0 or b.owner in probe)
+               and area in ("all", "upper" if b.segment >= UPPER_MEMORY else "conventional"))
 
 
 def resident_segment(blocks: list[Block]) -> int:
@@ -516,9 +521,10 @@ def expect_hooked(vectors: dict[int, tuple[int, int]], home: int, what: str):
 
 
 def expect_home(c: Context, home: int, blocks: list[Block]):
-    if c.setup.load_high and c.setup.jemm and home < 0xA000:
-        raise CheckFailed(f"LH loaded TOPICPOP low, at {home:04X}h:\n" + listing(blocks))
-    if not (c.setup.load_high and c.setup.jemm) and home >= 0xA000:
+    """In upper memory where Jemm386 gives DOS some, with LH or by itself; else low."""
+    if c.setup.jemm and home < UPPER_MEMORY:
+        raise CheckFailed(f"TOPICPOP is in conventional memory, at {home:04X}h:\n" + listing(blocks))
+    if not c.setup.jemm and home >= UPPER_MEMORY:
         raise CheckFailed(f"TOPICPOP is in upper memory, at {home:04X}h:\n" + listing(blocks))
 
 
@@ -585,7 +591,9 @@ def resident(c: Context):
 
 
 def memory_taken(c: Context):
-    """A first start takes from DOS its kept block and that block's MCB, nothing else."""
+    """A first start takes from DOS its kept block and that block's MCB, nothing else: of
+    upper memory where there is some, conventional memory then as before, else of
+    conventional memory."""
     pc = c.boot(["PROBE M", c.setup.start(HELP_PATH), "PROBE M", "PROBE R done"])
     try:
         before, after = pc.blocks(), pc.blocks()
@@ -594,15 +602,18 @@ def memory_taken(c: Context):
         pc.close()
     kept = c.image["__kept_paragraphs"]
     home = resident_segment(after)
+    expect_home(c, home, after)
     held = [b.paragraphs for b in after if b.owner == home]
     if held != [kept]:
         raise CheckFailed(f"TOPICPOP holds blocks of {held} paragraphs, not just its kept block "
                           f"of {kept}:\n" + listing(after))
-    lost = free_paragraphs(before) - free_paragraphs(after)
-    if lost != kept + 1:
-        raise CheckFailed(f"installation took {lost} paragraphs from DOS, not {kept} and an MCB:\n"
-                          + listing(before) + "\n then\n" + listing(after))
-    c.figures.append(f"taken from DOS: {lost} paragraphs, at {home:04X}h")
+    lost = {area: free_paragraphs(before, area) - free_paragraphs(after, area) for area in ("conventional", "upper")}
+    expected = {"conventional": 0, "upper": kept + 1} if c.setup.jemm else {"conventional": kept + 1, "upper": 0}
+    if lost != expected:
+        raise CheckFailed(f"installation took {lost} paragraphs from DOS, not {expected}, its kept block "
+                          f"and an MCB:\n" + listing(before) + "\n then\n" + listing(after))
+    c.figures.append(f"taken from DOS: {lost['conventional']} paragraphs of conventional memory, "
+                     f"{lost['upper']} of upper memory, at {home:04X}h")
 
 
 def second_start_and_removal(c: Context):
@@ -681,10 +692,44 @@ def device_name(c: Context):
         pc.close()
 
 
+def small_upper_block(c: Context):
+    """LH into an upper memory block too small for start-up: one line, status 1, nothing
+    taken or hooked, and DOS's memory chain whole, where it once halted the PC. The largest
+    block left lies halfway between one that holds the file and one that holds start-up."""
+    file_paragraphs = (0x100 + c.com.stat().st_size + 2 + 15) // 16
+    start_up_paragraphs = (c.image["__program_end"] + 15) // 16
+    pc = c.boot([f"PROBE U {(file_paragraphs + start_up_paragraphs) // 2:X}", "PROBE M", "PROBE V",
+                 c.setup.start(HELP_PATH),
+                 "PROBE M", "PROBE V", "PROBE R done"])
+    try:
+        largest = int(pc.report("upper "), 16)
+        before, vectors_before = pc.blocks(), pc.vectors()
+        after, vectors_after = pc.blocks(), pc.vectors()
+        pc.report("ready done")
+        wait_for_prompt(pc)
+        screen = pc.screen()
+    finally:
+        pc.close()
+    if not file_paragraphs <= largest < start_up_paragraphs:
+        raise CheckFailed(f"the largest upper block left is {largest:X}h paragraphs, not one that holds "
+                          f"the file ({file_paragraphs:X}h) alone:\n" + listing(before))
+    if [b for b in after if b.name == "TOPICPOP"]:
+        raise CheckFailed("TOPICPOP stayed in memory:\n" + listing(after))
+    expect_free_as(before, after, "after the refused start")
+    if vectors_after != vectors_before:
+        raise CheckFailed(f"the vectors are {vectors_after}, not {vectors_before} as before")
+    # FreeCOM's LH leaves ERRORLEVEL at 0, and names a status other than 0 as an error.
+    said = [screen.text(row).strip() for row in range(ROWS)]
+    for line in ("TopicPop has too little memory to start.", "Undefined error 1."):
+        if line not in said:
+            raise CheckFailed(f"no line {line!r} on the screen:\n" + screen.render())
+
+
 @dataclass
 class Case:
     run: object
     waits_for: str | None = None  # what the program must do first; then it is left out of the list
+    setups: tuple[str, ...] | None = None  # those it runs on, when not every one
 
 
 CASES = {
@@ -692,12 +737,13 @@ CASES = {
     "memory_taken": Case(memory_taken),
     "second_start_and_removal": Case(second_start_and_removal),
     "device_name": Case(device_name),
+    "small_upper_block": Case(small_upper_block, setups=("jemm_lh",)),
 }
 
 
 def case_names(every: bool = False) -> list[str]:
     return [f"{setup}.{name}" for setup in SETUPS for name, case in CASES.items()
-            if every or case.waits_for is None]
+            if (every or case.waits_for is None) and (case.setups is None or setup in case.setups)]
 
 
 def main() -> int:

@@ -173,6 +173,8 @@ void pc_machine::end_program(const program_end& end) {
     if (end.kept_resident) {
         resident_psp = current_psp;
         resident_paragraphs = end.paragraphs_kept;
+        if (!pc.in_upper_memory(uint16_t(current_psp - 1)))
+            conventional_resident_end = uint16_t(current_psp + end.paragraphs_kept + 1);  // behind its block's header
     }
     program_stopped = true;
     stop_requested = true;

@@ -75,11 +75,16 @@ public:
     // Loading, as DOS's EXEC does for a .COM: the program segment prefix
     // with the command tail (given as DOS passes it, with its leading blank),
     // the image at 100h, every segment register on the prefix, IP = 100h,
-    // SP = FFFEh on a zero word, the transfer address at prefix:80h.
-    // Returns the prefix's segment.
+    // SP = FFFEh on a zero word (or the block's top, below 64 KB), AX = 0,
+    // interrupts enabled, the transfer address at prefix:80h; junk in every
+    // other register, bit and byte of the block, as DOS promises nothing of
+    // them. The block is block_paragraphs from the
+    // prefix on, or with 0 all that is free there, as DOS gives a .COM the
+    // largest block. Returns the prefix's segment.
     uint16_t load_com(std::span<const uint8_t> image, std::string_view tail, uint16_t psp_segment,
-                      std::string_view program_path = "C:\\PROGRAM.COM");
-    // At the first segment that no resident program keeps. This is how to
+                      std::string_view program_path = "C:\\PROGRAM.COM", uint16_t block_paragraphs = 0);
+    // Behind the last program that stayed resident in conventional memory,
+    // where no resident program keeps anything. This is how to
     // go on once a program has stayed resident: its code stays in memory and
     // is reached through the vectors it took over, while the next program
     // runs and the machine delivers interrupts to it.
@@ -99,8 +104,11 @@ public:
     stop_reason run_to(uint32_t linear_address, uint64_t instruction_limit);
 
     program_end ended;                // of the program that ran last
-    uint16_t resident_psp = 0;        // the last program that stayed resident
+    // The last program that stayed resident, by the keep-process call or,
+    // for a copy that moved itself, as the test says.
+    uint16_t resident_psp = 0;
     uint16_t resident_paragraphs = 0;
+    uint16_t conventional_resident_end = 0;  // none while 0
 
     // Everything printed through the BIOS teletype, in order.
     std::string teletype;
@@ -204,6 +212,10 @@ private:
     uint16_t scrambled_segment = 0;  // none while 0
     uint16_t service_routine = 0, service_routine_end = 0;
     std::mt19937 scramble_random;
+    // What DOS leaves in what it does not promise a program, from a fixed
+    // seed, so that a run is the same each time.
+    std::mt19937 junk_random{0x5EED};
+    uint8_t junk_byte();
 
     void install_bios();
     bool in_interrupt_shadow() const;

@@ -1,19 +1,20 @@
 // Figures of the real TOPICPOP.COM in the machine: the memory it keeps and
 // what fills it, its size, the work from the hot key to the main menu, the
 // DOS calls of a page turn, and the deepest use of the pop-up's stack. It
-// prints them; with --readme FILE it also holds the tables of FILE's
-// "## Figures" section to them, and fails with each row that differs; with
-// --write-readme FILE it writes them into those rows instead.
+// prints them; with --check-guide FILE it also holds the tables of FILE's
+// "## Figures" section (docs/developing.md's) to them, and fails with each
+// row that differs; with --write-guide FILE it writes them into those rows
+// instead.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "helpfiles/menu_file.h"
 #include "screen/window.h"
+#include "tests/machine/guide_figures.h"
 #include "tests/machine/programs.h"
 #include "tests/machine/symbols.h"
 #include "tests/machine/tour.h"
@@ -26,7 +27,7 @@ uint32_t section_size(const symbol_table& image, const char* name) {
     return 0;
 }
 
-// As the README writes numbers: 8,080.
+// As the guide writes numbers: 8,080.
 std::string grouped(uint64_t n) {
     std::string digits = std::to_string(n);
     for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
@@ -34,14 +35,6 @@ std::string grouped(uint64_t n) {
 }
 
 std::string counted(uint32_t n) { return n == 1 ? "one" : grouped(n); }
-
-// A row of one of the README's tables: the line that starts with the label
-// must start with the figure too, or end with it.
-struct readme_row {
-    std::string label;  // "| resident code"
-    std::string figure;
-    bool at_end = false;  // "| 3,640 |" closes the row
-};
 
 struct kept_part {
     const char* name;
@@ -68,10 +61,10 @@ uint32_t page_turn_calls(const tour_figures& f, uint8_t function) {
     return at == f.page_turn_calls.end() ? 0 : at->second;
 }
 
-std::vector<readme_row> figure_rows(const symbol_table& image, const tour_figures& f) {
+std::vector<figure_row> figure_rows(const symbol_table& image, const tour_figures& f) {
     uint32_t page_turn = 0;
     for (auto [function, count] : f.page_turn_calls) page_turn += count;
-    std::vector<readme_row> rows = {
+    std::vector<figure_row> rows = {
         {"| TOPICPOP.COM |", " " + grouped(topicpop_com().size()) + " bytes |"},
         {"| kept resident |",
          " " + grouped(f.paragraphs_kept * 16u) + " bytes (" + grouped(f.paragraphs_kept) + " paragraphs),"},
@@ -109,104 +102,42 @@ void print(const symbol_table& image, const tour_figures& f) {
     std::printf("resident stack used at most:  %u of %u bytes\n", f.deepest_stack_use, f.stack_area);
 }
 
-// The README's lines, and which of them lie in its "## Figures" section.
-struct readme_text {
-    std::vector<std::string> lines;
-    std::vector<int> figures;  // indexes into lines
-};
-
-bool read_readme(const char* path, readme_text& readme) {
-    std::ifstream in(path);
+bool read_file(const char* path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::fprintf(stderr, "%s: error: cannot be read\n", path), false;
-    bool inside = false;
-    for (std::string text; std::getline(in, text);) {
-        if (text.rfind("## ", 0) == 0) inside = text == "## Figures";
-        else if (inside) readme.figures.push_back(int(readme.lines.size()));
-        readme.lines.push_back(text);
-    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
     return true;
 }
 
-// Each row of the figures, found by its label in the section; the number of
-// rows that differ or are missing, each reported as a compiler would.
-int check_readme(const char* path, const std::vector<readme_row>& rows) {
-    readme_text readme;
-    if (!read_readme(path, readme)) return 1;
-    std::vector<std::pair<int, std::string>> section;
-    for (int at : readme.figures) section.emplace_back(at + 1, readme.lines[size_t(at)]);
-    int wrong = 0;
-    for (const readme_row& row : rows) {
-        const std::pair<int, std::string>* found = nullptr;
-        for (const auto& line : section)
-            if (line.second.rfind(row.label, 0) == 0) found = &line;
-        if (!found) {
-            std::fprintf(stderr, "%s: error: no row \"%s\" in its Figures section\n", path, row.label.c_str());
-            ++wrong;
-            continue;
-        }
-        const std::string& line = found->second;
-        const bool same = row.at_end ? line.size() >= row.figure.size() &&
-                                           line.compare(line.size() - row.figure.size(), row.figure.size(), row.figure) == 0
-                                     : line.compare(row.label.size(), row.figure.size(), row.figure) == 0;
-        if (!same) {
-            std::fprintf(stderr, "%s:%d: error: the benchmark measures \"%s\" here\n", path, found->first,
-                         row.figure.c_str());
-            ++wrong;
-        }
-    }
-    return wrong;
+int report(const char* path, const std::vector<figures_fault>& faults) {
+    for (const figures_fault& fault : faults)
+        if (fault.line)
+            std::fprintf(stderr, "%s:%d: error: %s\n", path, fault.line, fault.message.c_str());
+        else
+            std::fprintf(stderr, "%s: error: %s\n", path, fault.message.c_str());
+    return int(faults.size());
 }
 
-// The figure as a pattern that any figures of its shape match: its words
-// as they are, each number (8,080 or "one") as any number.
-std::string figure_pattern(const std::string& figure) {
-    static const std::regex number(R"(\bone\b|[0-9][0-9,]*)");
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    std::string pattern;
-    std::sregex_iterator at(figure.begin(), figure.end(), number), end;
-    size_t done = 0;
-    for (; at != end; ++at) {
-        pattern += std::regex_replace(figure.substr(done, size_t(at->position()) - done), special, "\\$&");
-        pattern += R"((?:one|[0-9][0-9,]*))";
-        done = size_t(at->position() + at->length());
-    }
-    return pattern + std::regex_replace(figure.substr(done), special, "\\$&");
+// Each row of the figures held to the guide; the count of rows that differ,
+// are missing, stand twice or measure nothing, each reported as a compiler
+// would.
+int check_guide(const char* path, const std::vector<figure_row>& rows) {
+    std::string guide;
+    if (!read_file(path, guide)) return 1;
+    return report(path, figures_faults(guide, rows));
 }
 
-// Writes each row's figures over the ones there, the rest of each line and
-// of the file as it was. A row not found, or whose words differ from the
-// benchmark's, is an error and nothing is written.
-int write_readme(const char* path, const std::vector<readme_row>& rows) {
-    readme_text readme;
-    if (!read_readme(path, readme)) return 1;
-    int wrong = 0, changed = 0;
-    for (const readme_row& row : rows) {
-        int found = -1;
-        for (int at : readme.figures)
-            if (readme.lines[size_t(at)].rfind(row.label, 0) == 0) found = at;
-        const std::regex shape(row.at_end ? figure_pattern(row.figure) + "$" : "^" + figure_pattern(row.figure));
-        std::smatch m;
-        const std::string rest = found < 0         ? std::string()
-                                 : row.at_end      ? readme.lines[size_t(found)]
-                                                   : readme.lines[size_t(found)].substr(row.label.size());
-        if (found < 0 || !std::regex_search(rest, m, shape)) {
-            std::fprintf(stderr, "%s:%d: error: no row \"%s\" of the shape \"%s\" in its Figures section\n", path,
-                         found + 1, row.label.c_str(), row.figure.c_str());
-            ++wrong;
-            continue;
-        }
-        std::string& line = readme.lines[size_t(found)];
-        const size_t start = (row.at_end ? 0 : row.label.size()) + size_t(m.position());
-        if (line.compare(start, size_t(m.length()), row.figure) != 0) {
-            line.replace(start, size_t(m.length()), row.figure);
-            ++changed;
-        }
-    }
-    if (wrong) return wrong;
-    std::ostringstream text;
-    for (const std::string& line : readme.lines) text << line << '\n';
+// Writes the figures into the guide's rows; with any row that cannot be
+// written, nothing.
+int write_guide(const char* path, const std::vector<figure_row>& rows) {
+    std::string guide;
+    if (!read_file(path, guide)) return 1;
+    int changed = 0;
+    if (int wrong = report(path, write_figures(guide, rows, changed))) return wrong;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text.str();
+    out << guide;
     if (!out.flush()) return std::fprintf(stderr, "%s: error: cannot be written\n", path), 1;
     std::printf("%s: %d rows of figures written anew\n", path, changed);
     return 0;
@@ -215,14 +146,14 @@ int write_readme(const char* path, const std::vector<readme_row>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::strcmp(argv[1], "--readme") == 0,
-               write = argc == 3 && std::strcmp(argv[1], "--write-readme") == 0;
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check-guide") == 0,
+               write = argc == 3 && std::strcmp(argv[1], "--write-guide") == 0;
     if (argc != 1 && !check && !write)
-        return std::fprintf(stderr, "usage: resident_benchmark [--readme FILE | --write-readme FILE]\n"), 2;
+        return std::fprintf(stderr, "usage: resident_benchmark [--check-guide FILE | --write-guide FILE]\n"), 2;
     const symbol_table& image = topicpop_symbols();
     tour_figures f = take_tour();
     if (!f.finished) return std::fprintf(stderr, "benchmark: %s\n", f.failure.c_str()), 1;
     print(image, f);
-    if (write) return write_readme(argv[2], figure_rows(image, f)) ? 1 : 0;
-    return check && check_readme(argv[2], figure_rows(image, f)) ? 1 : 0;
+    if (write) return write_guide(argv[2], figure_rows(image, f)) ? 1 : 0;
+    return check && check_guide(argv[2], figure_rows(image, f)) ? 1 : 0;
 }

@@ -78,13 +78,25 @@ struct resident_pc {
 
     // What the program does not keep is DOS's again: it is overwritten with
     // INT 3 instructions, so that a resident use of any of it shows; all but
-    // the header of the memory block behind it.
-    void install(const char* tail = " C:") {
-        psp = m.load_com(topicpop_com(), tail, m.next_program_segment(), "C:\\TOPICPOP.COM");
+    // the header of the memory block behind it. A copy that moved itself
+    // into upper memory keeps nothing where it was loaded, and psp is then
+    // the copy's.
+    void install(const char* tail = " C:", uint16_t segment = 0) {
+        psp = m.load_com(topicpop_com(), tail, segment ? segment : m.next_program_segment(), "C:\\TOPICPOP.COM");
         installation = m.run(20'000'000);
-        if (!m.ended.kept_resident) return;
-        for (uint32_t at = m.ended.paragraphs_kept * 16u + 16; at < 0x10000; ++at)
-            m.pc.write8(pc_model::linear(psp, 0) + at, 0xCC);
+        installed();
+    }
+    // The same, for a test that ran the installation itself.
+    void installed() {
+        const uint16_t copy = m.pc.vector_segment(0x09);
+        const bool moved = !m.ended.kept_resident && m.ended.status == 0 && copy != psp && m.pc.in_upper_memory(uint16_t(copy - 1));
+        if (!m.ended.kept_resident && !moved) return;
+        const uint32_t kept = moved ? 0 : m.ended.paragraphs_kept * 16u + 16;
+        for (uint32_t at = kept; at < 0x10000; ++at) m.pc.write8(pc_model::linear(psp, 0) + at, 0xCC);
+        if (!moved) return;
+        psp = copy;
+        m.resident_psp = copy;
+        m.resident_paragraphs = m.pc.read16(pc_model::linear(uint16_t(copy - 1), 3));
     }
     std::function<void(pc_machine&, const pc_registers&)> also_on_dos_call;
     std::function<void(pc_machine&)> also_on_idle;  // in a pop-up

@@ -17,7 +17,7 @@
 namespace {
 
 const std::string sign_on_text_2 = "\r\nVersion 2.10.\r\n\nPop up with ^? (Ctrl?).\r\n\n";
-const std::string usage_text = "\r\n\nUsage:    TOPICPOP <help_path> | /U\r\n\n";
+const std::string usage_text = "\r\n\nUsage:    TOPICPOP [/L] <help_path> | /U\r\n\n";
 
 // TOPICPOP started from the DOS prompt with this command tail.
 struct start_up {
@@ -66,7 +66,7 @@ TEST(StartUp, WrongArgumentsGetTheUsageTextAndStatus1) {
         EXPECT_EQ(s.row(1).rfind(" TopicPop,", 0), 0u);
         EXPECT_EQ(s.row(2), "Version 2.10.");
         EXPECT_EQ(s.row(4), "Pop up with ^? (Ctrl?).");
-        EXPECT_EQ(s.row(8), "Usage:    TOPICPOP <help_path> | /U");
+        EXPECT_EQ(s.row(8), "Usage:    TOPICPOP [/L] <help_path> | /U");
         // Nothing taken over.
         for (uint8_t v : {0x09, 0x13, 0x1C, 0x28}) EXPECT_EQ(s.machine.pc.vector_segment(v), BIOS_SEGMENT);
     }
@@ -110,7 +110,7 @@ TEST(StartUp, SlashQuestionMarkGetsAShortHelpOnOneScreen) {
     EXPECT_LE(lines.size(), 23u) << out;
     const std::string help = out.substr(head.size());
     for (const char* said : {main_menu_file, "Ctrl+/", "F1..F5", "1..5", "PgDn", "PgUp", " Home ", "Ctrl+Home", "Left",
-                             "Right", "Esc", "AUTOEXEC.BAT"})
+                             "Right", "Esc", "/L", "upper memory", "AUTOEXEC.BAT"})
         EXPECT_NE(help.find(said), std::string::npos) << said;
     // One example: the line after AUTOEXEC.BAT's starts TOPICPOP with a folder.
     size_t autoexec = 0;
@@ -156,6 +156,8 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         {" C:\\HELP\\", "C:\\HELP\\\\"},
         {" \"\"", "\\"},
         {" " + std::string(72, 'D'), std::string(72, 'D') + "\\"},
+        // As long as DOS passes one: the last character in the tail's last byte.
+        {std::string(118, ' ') + " C:\\HELP", "C:\\HELP\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("tail [" + c.tail + "]");
@@ -170,6 +172,73 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         EXPECT_EQ(s.machine.read16(s.psp, s.help_files_field(offsetof(help_files_fields, file_slot))), c.help_path.size());
         EXPECT_EQ(s.help_files_string(offsetof(help_files_fields, home_name)), "mainhelp.mnu");
         EXPECT_EQ(s.help_files_string(offsetof(help_files_fields, previous_name)), "mainhelp.mnu");
+    }
+}
+
+// LH into an upper memory block that holds the file but not what start-up
+// moves and clears behind it: one line, status 1, and not a byte written
+// outside the block, for every size from the smallest that holds the file
+// to the one that holds start-up, which installs.
+TEST(StartUp, ABlockTooSmallForStartUpGetsOneLineAndNothingWrittenOutside) {
+    // Start-up's part and its zero-filled data are the last bytes it writes.
+    const uint16_t needed = uint16_t((topicpop_symbols()["__program_end"] + 15) / 16);
+    const uint16_t smallest = uint16_t((0x100 + topicpop_com().size() + 2 + 15) / 16);
+    constexpr uint16_t upper_start = 0xD000, upper_end = 0xE000, program = upper_start + 1;
+    ASSERT_LT(smallest, needed);
+    for (uint16_t paragraphs = smallest; paragraphs <= needed; ++paragraphs) {
+        SCOPED_TRACE(testing::Message() << "a block of " << std::hex << paragraphs << "h paragraphs");
+        pc_machine m;
+        m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, upper_start, upper_end);
+        m.load_com(topicpop_com(), " C:\\HELP", program, "C:\\TOPICPOP.COM", paragraphs);
+        const uint32_t behind = pc_model::linear(uint16_t(program + paragraphs), 0);
+        const std::vector<uint8_t> before(m.pc.memory.begin() + behind, m.pc.memory.begin() + (upper_end << 4));
+        const size_t blocks = m.pc.memory_chain().size();
+        ASSERT_EQ(m.run(5'000'000), stop_reason::program_ended) << m.fault_text;
+        const std::vector<uint8_t> after(m.pc.memory.begin() + behind, m.pc.memory.begin() + (upper_end << 4));
+        EXPECT_TRUE(before == after) << "written behind the block";
+        if (paragraphs == needed) {
+            EXPECT_TRUE(m.ended.kept_resident);
+            EXPECT_EQ(m.ended.status, 0);
+            continue;
+        }
+        EXPECT_FALSE(m.ended.kept_resident);
+        EXPECT_EQ(m.ended.status, 1);
+        EXPECT_EQ(m.teletype, "\r\nTopicPop has too little memory to start.\r\n");
+        EXPECT_EQ(m.pc.memory_chain().size(), blocks);
+        for (uint8_t v : {0x09, 0x10, 0x13, 0x1C, 0x28}) EXPECT_EQ(m.pc.vector_segment(v), BIOS_SEGMENT);
+        if (HasFailure()) break;
+    }
+}
+
+// What start-up hands to main, whatever DOS left where it promises nothing:
+// the image as the file holds it, the zero-filled data zero, the command
+// tail as DOS gave it, ESP's upper half clear, and the flags DOS started it
+// with, but for the status bits, the direction flag clear.
+TEST(StartUp, MainGetsTheImageZeroedDataTheTailAndTheFlagsDosGave) {
+    const symbol_table& image = topicpop_symbols();
+    const std::vector<uint8_t>& file = topicpop_com();
+    constexpr uint32_t kept_flags = 0x7300;  // NT, IOPL, IF, TF
+    for (uint32_t entry_flags : {0x0202u, 0x7E02u}) {
+        SCOPED_TRACE(testing::Message() << "flags " << std::hex << entry_flags);
+        pc_machine m;
+        const uint16_t psp = m.load_com(file, " C:\\HELP", first_program_segment, "C:\\TOPICPOP.COM");
+        m.set_reg(UC_X86_REG_EFLAGS, entry_flags);
+        std::vector<uint8_t> tail;
+        for (uint16_t at = 0x80; at < 0x100; ++at) tail.push_back(m.read8(psp, at));
+        ASSERT_EQ(m.run_to(pc_model::linear(psp, image["main"]), 1'000'000), stop_reason::predicate) << m.fault_text;
+
+        const uint16_t start = image["__resident_start"], load = image["__image_load"];
+        size_t differing = 0;
+        for (uint16_t i = 0; i < image["__image_size"]; ++i)
+            differing += m.read8(psp, uint16_t(start + i)) != file[load - 0x100 + i];
+        EXPECT_EQ(differing, 0u) << "bytes of the image";
+        for (uint16_t at = image["__bss_start"]; at < image["__bss_end"]; ++at)
+            if (m.read8(psp, at) != 0) ADD_FAILURE() << std::hex << "zero-filled data at " << at << " is not 0";
+        for (uint16_t i = 0; i < tail.size(); ++i)
+            EXPECT_EQ(m.read8(psp, uint16_t(image["command_tail"] + i)), tail[i]) << "the tail's byte " << i;
+        EXPECT_EQ(m.reg(UC_X86_REG_ESP) >> 16, 0u);
+        EXPECT_EQ(m.reg(UC_X86_REG_EFLAGS) & kept_flags, entry_flags & kept_flags);
+        EXPECT_EQ(m.reg(UC_X86_REG_EFLAGS) & 0x0400, 0u) << "the direction flag";
     }
 }
 

@@ -26,28 +26,47 @@ uint32_t browser_call(const resident_pc& t) {
 
 }  // namespace
 
-TEST(InstallationSweep, AtEveryInstruction) {
+// Low, over the whole of installation; moving high, from the first vector
+// taken to the return to start-up, which may then be popped up over.
+class InstallationSweep : public testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(, InstallationSweep, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "MovingHigh" : "Low"; });
+
+TEST_P(InstallationSweep, AtEveryInstruction) {
+    const bool high = GetParam();
+    // TOPICPOP loaded and run to where the sweep starts.
+    auto start = [&](resident_pc& t) {
+        if (high) t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
+        t.psp = t.m.load_com(topicpop_com(), " C:", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
+        return t.m.run_to(linear(t, high ? "take_over_vector" : "install_resident"), 20'000'000) == stop_reason::predicate;
+    };
     uint64_t length = 0;
     {
         resident_pc t(resident_pc::no_installation);
-        t.psp = t.m.load_com(topicpop_com(), " C:", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
-        ASSERT_EQ(t.m.run_to(linear(t, "install_resident"), 20'000'000), stop_reason::predicate);
-        const uint64_t start = t.m.instructions;
-        ASSERT_EQ(t.m.run(), stop_reason::program_ended);
-        length = t.m.instructions - start;
+        ASSERT_TRUE(start(t));
+        if (high) {
+            const uint16_t copy = uint16_t(t.m.reg(UC_X86_REG_SS));
+            ASSERT_NE(copy, t.psp);
+            length = instructions_until(t.m, [&] { return t.m.reg(UC_X86_REG_SS) != copy; }, 10000);
+        } else {
+            const uint64_t begin = t.m.instructions;
+            ASSERT_EQ(t.m.run(), stop_reason::program_ended);
+            length = t.m.instructions - begin;
+        }
     }
     ASSERT_GT(length, 20u);
     for (injection what : injections)
         for (uint64_t k = 0; k <= length; ++k) {
             SCOPED_TRACE(testing::Message() << "instruction " << k << (what == injection::tick ? "" : ", after the hot key"));
             resident_pc t(resident_pc::no_installation);
-            t.psp = t.m.load_com(topicpop_com(), " C:", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
-            ASSERT_EQ(t.m.run_to(linear(t, "install_resident"), 20'000'000), stop_reason::predicate);
+            ASSERT_TRUE(start(t));
             t.m.run(k);
             inject(t, what);
             ASSERT_EQ(t.m.run(), stop_reason::program_ended) << t.m.fault_text;
-            ASSERT_TRUE(t.m.ended.kept_resident);
+            ASSERT_EQ(t.m.ended.kept_resident, !high);
             ASSERT_EQ(t.pop_ups, 0u);
+            t.installed();
 
             uint16_t fg = t.steady_foreground(0);
             ASSERT_TRUE(t.to_loop_head(fg));

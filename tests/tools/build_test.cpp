@@ -208,12 +208,12 @@ TEST(Builder, Pages) {
          page_source("- " + p2 + "\n- short\n  1. nested\n\n10. ten\n"), {built_one_page}, 0,
          page_library({"- " + wrapped(15)[0].substr(0, 62), "  " + wrapped(15)[0].substr(63) + " " + wrapped(15)[1],
                        "- short", "  1. nested", "", "10. ten"})},
-        {"inline marks go, the text stays",
+        {"code and link marks go, the text stays; emphasis stays as typed",
          page_source("Some *stressed*, **strong** and `coded` text, a [link](http://x.org), snake_case_name and "
                      "2 * 3 and \\*stars\\*.\n"),
          {built_one_page}, 0,
-         page_library({"Some stressed, strong and coded text, a link, snake_case_name and 2 *",
-                       "3 and *stars*."})},
+         page_library({"Some *stressed*, **strong** and coded text, a link, snake_case_name",
+                       "and 2 * 3 and \\*stars\\*."})},
         {"a word that would begin a line with .pg takes the word before with it",
          page_source(std::string(60, 'x') + " abcdefgh .pg and more\n"), {built_one_page}, 0,
          page_library({std::string(60, 'x'), "abcdefgh .pg and more"})},
@@ -253,9 +253,14 @@ TEST(Builder, Pages) {
         {"a list counting from 2 does not break a paragraph", page_source("In\n2024. we moved.\n"), {built_one_page},
          0, page_library({"In 2024. we moved."})},
         {"a table row with more cells than its head", page_source("| A |\n|---|\n| a | b |\n"),
-         {"source.md:7:1: warning: table row has 2 cells and its head 1: the rest are left out",
+         {"source.md:7:5: warning: table row has 2 cells and its head 1: the cells from this | on are left out; to "
+          "keep a | in a cell, write it in code, `DIR|MORE`, or as \\| behind a blank",
           "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
          0, page_library({"A", "-", "a"})},
+        {"a line of ***, ___ or * * * starts a page as --- does",
+         page_source("One.\n\n***\n\nTwo.\n\n___\n\nThree.\n\n * * *\n\nFour.\n"),
+         {"source.md: 2 files, 4 pages written to lib: 0 errors, 0 warnings"}, 0,
+         page_library({"One.", ".pg", "Two.", ".pg", "Three.", ".pg", "Four."})},
         {"a topic without text", "## Empty\n\n## Full\n\nText.\n",
          {"source.md:1:4: error: empty file: TOPICPOP shows an empty page", not_written_one_error}, 1, {}},
     };
@@ -277,10 +282,33 @@ TEST(Builder, Characters) {
          {"source.md:5:3: error: \xC3\xAB is byte 89h in the IBM PC set, which TOPICPOP expands as a tab",
           not_written_one_error},
          1, {}},
-        {"bytes that are not UTF-8", page_source("caf\xE9\n"),
-         {"source.md:5:4: error: byte E9h is not UTF-8", not_written_one_error}, 1, {}},
+        {"a stray byte in UTF-8", page_source("caf\xC3\xA9 caf\xE9\n"),
+         {"source.md:5:9: error: byte E9h is not UTF-8", not_written_one_error}, 1, {}},
+        // Once for the file, and no character for C4h B3h, "\xE2\x94\x80\xE2\x94\x82" in CP437.
+        {"a source a DOS editor saved", page_source("Gr\x94\xE1" "e\n\n\xDA\xC4\xB3 caf\x82 \xC4\xB3\n"),
+         {"source.md:1:1: error: the source is not UTF-8: its bytes from 80h on, the first 94h at line 5, column 3, "
+          "are those of a DOS code page, as a DOS editor saves it, by the look of them: convert it with iconv -f "
+          "CP437 -t UTF-8",
+          not_written_one_error},
+         1, {}},
+        {"or Windows", page_source("\x93Quoted\x94 text \x96 and caf\xE9s\n"),
+         {"source.md:1:1: error: the source is not UTF-8: its bytes from 80h on, the first 93h at line 5, column 1, "
+          "are those of Windows-1252 or Latin-1 by the look of them: convert it with iconv -f CP1252 -t UTF-8",
+          not_written_one_error},
+         1, {}},
         {"tabs expand as TOPICPOP expands them", page_source("```\n\tone\ttwo\n12345678\tnine\n```\n"),
          {built_one_page}, 0, page_library({"        one     two", "12345678        nine"})},
+        // Once a paragraph: its lines are wrapped, their columns gone.
+        {"and a tab inside a paragraph, which is wrapped, is told",
+         page_source("Name\tValue\nA\t1\n\n- B\t2\n"),
+         {"source.md:5:5: warning: a tab inside a paragraph shows as one blank, as any blanks between words do, "
+          "since the paragraph is wrapped; to keep the text in columns, write it as code (four blanks in front) or "
+          "as a table",
+          "source.md:8:4: warning: a tab inside a paragraph shows as one blank, as any blanks between words do, "
+          "since the paragraph is wrapped; to keep the text in columns, write it as code (four blanks in front) or "
+          "as a table",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"},
+         0, page_library({"Name Value A 1", "", "- B 2"})},
     };
     for (const auto& c : cases) expect_build(c);
 }

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "builder_reading.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
@@ -115,39 +117,52 @@ void expect_messages(const message_case& c) {
 }  // namespace
 
 // DOS paths and wildcards are text: a backslash goes only where the
-// character behind it would be a mark, * and _ only where they pair
-// around words.
+// character behind it would be a mark and no word stands in front of it;
+// * and _ are never marks.
 TEST(BuilderText, WhatIsTypedReachesThePage) {
     const page_case cases[] = {
         {"paths and wildcards", "COPY C:\\*.* A:\\\nC:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\\nnext\n",
          {"COPY C:\\*.* A:\\ C:\\_TEMP C:\\~BAK C:\\#OLD C:\\LT\\DL\\ next"}, {built_one_page}},
         {"a path ends a line that goes on", "Go to C:\\\nand then DOS\\UTIL\\\nnow.\n",
          {"Go to C:\\ and then DOS\\UTIL\\ now."}, {built_one_page}},
-        {"a backslash at the end of a word breaks the line", "one\\\ntwo\n", {"one", "two"}, {built_one_page}},
-        {"marks between letters or digits, or around none, stay",
-         "2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __\n",
-         {"2*3*4 a*b*c x_y_z DIR *.TXT README.* *.* ** __"}, {built_one_page}},
-        {"emphasis around words goes", "*stressed* **strong** _under_ ***both*** (*in*) *Note:* here\n",
-         {"stressed strong under both (in) Note: here"}, {built_one_page}},
-        {"a backslash in front of a mark keeps the mark",
-         "\\*stars\\* \\_x\\_ \\[not](link) \\`tick\\` \\<b> \\&amp;\n",
-         {"*stars* _x_ [not](link) `tick` <b> &amp;"}, {built_one_page}},
-        {"a backslash in front of what begins a block keeps it",
-         "\\# not a heading\n\n\\- not a list\n\n1\\. not a list\n\n\\> not a quote\n",
-         {"# not a heading", "", "- not a list", "", "1. not a list", "", "> not a quote"}, {built_one_page}},
-        {"where nothing is a mark the backslash stays", "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK\n",
-         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK"}, {built_one_page}},
-        {"and a mark alone between blanks is warned about", "a \\# b \\- c \\> d \\* f \\`\n",
-         {"a \\# b \\- c \\> d \\* f \\`"},
+        {"a backslash at the end of a line is text and breaks nothing", "type CD \\\nthen one\\\ntwo\n",
+         {"type CD \\ then one\\ two"}, {built_one_page}},
+        {"* and _ are never marks", "2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***\n",
+         {"2*3*4 x_y_z *.* ** __ *stressed* **strong** _under_ (*in*) *Note:* ***"}, {built_one_page}},
+        {"a backslash in front of a mark keeps the mark", "\\[not](link) \\<b> \\&amp;\n",
+         {"[not](link) <b> &amp;"}, {built_one_page}},
+        {"and so in front of what begins a block", "\\> not a quote\n\n\\+ not a list\n\n\\=\n",
+         {"> not a quote", "", "+ not a list", "", "="}, {built_one_page}},
+        {"where the word it begins could be a DOS path it stays, with a warning",
+         "\\# not a heading\n\n\\- not a list\n\n\\***\n\nthe \\`tick`\n",
+         {"\\# not a heading", "", "\\- not a list", "", "\\***", "", "the \\`tick`"},
          [] {
              std::vector<std::string> printed;
-             for (auto [column, mark] : {std::pair{3, '#'}, {8, '-'}, {13, '>'}, {18, '*'}, {23, '`'}})
-                 printed.push_back("source.md:5:" + std::to_string(column) + ": warning: \\" + mark +
-                                   " shows as typed, backslash and all: nothing here would read the " + mark +
-                                   " as a mark, so it needs no backslash");
-             printed.push_back("source.md: 2 files, 1 page written to lib: 0 errors, 5 warnings");
+             for (auto [at, mark] : {std::pair{"5:1", "#"}, {"7:1", "-"}, {"9:1", "*"}, {"11:5", "`"}})
+                 printed.push_back(std::string("source.md:") + at + ": warning: \\" + mark +
+                                   " is kept as typed, backslash and all, as a DOS path from the root, and keeps the " +
+                                   mark + " from being a mark; to show the " + mark + " alone and as no mark, write it "
+                                   "as code, " + (mark == std::string("`") ? "`` ` ``" : "`" + std::string(mark) + "`"));
+             printed.push_back("source.md: 2 files, 1 page written to lib: 0 errors, 4 warnings");
              return printed;
          }()},
+        {"where nothing is a mark the backslash stays",
+         "1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_\n\\__OLD__ \\-X-\n",
+         {"1\\.5 \\[e] \\\\SERVER\\SHARE DEL \\*.BAK \\*stars\\* \\_x\\_ \\__OLD__ \\-X-"}, {built_one_page}},
+        {"so does one in a word, with a warning where it would keep a mark",
+         "1\\. not a list, nor C:\\[x](y)\n",
+         {"1\\. not a list, nor C:\\[x](y)"},
+         {"source.md:5:2: warning: 1\\. is kept as typed: behind a digit a backslash is DOS text; to begin the "
+          "line with 1. and no list, write it as code, `1.`",
+          "source.md:5:23: warning: \\[ is kept as typed, backslash and all: behind a character of a word a "
+          "backslash is DOS text, as in C:\\[, and keeps the [ from being a mark; were it only to do that, put a "
+          "blank in front of it",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
+        {"and a mark alone between blanks that no path holds is warned about", "a \\# b \\* c \\> d\n",
+         {"a \\# b \\* c \\> d"},
+         {"source.md:5:13: warning: \\> shows as typed, backslash and all: nothing here would read the > as a "
+          "mark, so it needs no backslash",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"}},
         // Read past the end of the item's empty text once.
         {"a mark alone on its line, ended by two blanks", "-   \n  next\n", {"- ", "  next"}, {built_one_page}},
         {"key names in angle brackets are text", "Press <Enter>, <Esc> or <F1> for <filename>.\n",
@@ -163,6 +178,47 @@ TEST(BuilderText, WhatIsTypedReachesThePage) {
           "source.md: 2 files, 2 pages written to lib: 0 errors, 3 warnings"}},
     };
     for (const auto& c : cases) expect_pages(c);
+}
+
+// The DOS text the authors' guide says needs nothing: in paragraphs and
+// in a table's cells, each example reaches the page as typed, unwarned.
+TEST(BuilderText, TheGuidesDosTextNeedsNothing) {
+    std::ifstream in(SOURCE_DIR "/docs/authoring.md");
+    std::string guide(std::istreambuf_iterator<char>(in), {});
+    const std::string front = "So DOS text needs nothing:\n\n";
+    size_t start = guide.find(front);
+    ASSERT_NE(start, std::string::npos);
+    std::vector<std::string> examples;
+    for (size_t at = start + front.size(); guide.compare(at, 4, "    ") == 0;) {
+        size_t end = guide.find('\n', at);
+        std::string line = guide.substr(at + 4, end - at - 4);
+        for (size_t from = 0; from < line.size();) {
+            size_t gap = line.find("  ", from);
+            if (gap == std::string::npos) gap = line.size();
+            examples.push_back(line.substr(from, gap - from));
+            from = line.find_first_not_of(' ', gap);
+        }
+        at = end + 1;
+    }
+    ASSERT_GT(examples.size(), 10u);
+    std::string paragraphs, table = "# Help\n\n## Page\n\n| Example |\n|---|\n";
+    for (const auto& example : examples) {
+        paragraphs += example + "\n\n";
+        std::string cell;
+        for (char c : example) cell += c == '|' ? std::string("\\|") : std::string(1, c);
+        table += "| " + cell + " |\n";
+    }
+    for (const auto& source : {"# Help\n\n## Page\n\n" + paragraphs, table}) {
+        builder_reading r = read_in_process(source);
+        audit_text(r.lines, r.shown, r.found);
+        EXPECT_TRUE(r.found.found.empty()) << r.found.found.front().message;
+        std::set<std::string> shown;
+        for (auto text : r.shown) {
+            while (!text.bytes.empty() && text.bytes.back() == ' ') text.bytes.pop_back();
+            shown.insert(text.bytes);
+        }
+        for (const auto& example : examples) EXPECT_TRUE(shown.count(example)) << example << " in\n" << source;
+    }
 }
 
 // What the builder does not read would reach the page as typed: an error
@@ -291,12 +347,15 @@ TEST(BuilderText, MessagesNameWhatIsWrongOnce) {
 }
 
 // A made name is the heading's first word that says what it is about, in
-// plain letters.
+// plain letters, of three letters or more where one is.
 TEST(BuilderText, MadeNamesSayTheTopic) {
     build_result r = build("## The dialing queue\n\nA.\n\n## The command line\n\nB.\n\n## \xC3\x9C" "berblick\n\nC.\n\n"
-                           "## A la carte: \xC3\xA9t\xC3\xA9\n\nD.\n\n## The\n\nE.\n");
+                           "## A la carte: \xC3\xA9t\xC3\xA9\n\nD.\n\n## Batch\n\n### The\n\nE.\n\n"
+                           "### FOR %%V IN (set) DO command\n\nF.\n\n### /W of DIR\n\nG.\n\n### %1 or %2\n\nH.\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({"dialing.txt:The dialing queue", "command.txt:The command line",
                                                   "uberblic.txt:\x9A" "berblick", "carte.txt:A la carte: \x82t\x82",
-                                                  "the.txt:The"}));
+                                                  "batch.mnu:Batch"}));
+    EXPECT_EQ(r.files["batch.mnu"], dos_lines({".title:Batch", "the.txt:The", "set.txt:FOR %%V IN (set) DO command",
+                                               "dir.txt:/W of DIR", "1.txt:%1 or %2"}));
 }

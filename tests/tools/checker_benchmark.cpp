@@ -1,7 +1,9 @@
 // The tools' times as a library grows: the checker over a page file of
 // 100 MB beside the time it takes to read the file, the checker over
-// folders of 1,000 and 10,000 files, and the builder over sources of 1,000
-// and 10,000 topics. Each time should grow with the size, not faster.
+// folders of 1,000 and 10,000 files, the builder over sources of 1,000
+// and 10,000 topics, named by the author and named by the builder, and over
+// a line of 10,000 and of 1,000,000 backticks. Each time should grow with
+// the size, not faster.
 // Printed by `cmake --build build --target checker_benchmark`.
 #include <chrono>
 #include <cstdio>
@@ -62,19 +64,30 @@ void many_files(int count) {
     std::printf("topicpop-check over %d files: %.2f s (exit status %d)\n", count, seconds_since(start), r.status);
 }
 
-// A source of count page topics, each under its own name: past the fifth
-// they are errors, yet every one is read, named and laid out.
-void many_topics(int count) {
-    std::string source = "# Help\n\n";
-    for (int i = 0; i < count; ++i)
-        source += "## Topic " + std::to_string(i) + " {#" + page_name(i) + "}\n\nThe text of topic " +
-                  std::to_string(i) + ", a sentence or two as an author writes it.\n\n";
+void time_build(const std::string& source, const std::string& what) {
     scratch_library library({{"help.md", source}});
-
     auto start = std::chrono::steady_clock::now();
     command_result r = run_command(BUILD_TOOL " " + (library.folder() / "help.md").string() + " -o " +
                                    (library.parent / "out").string() + " > /dev/null");
-    std::printf("topicpop-build with %d topics: %.2f s (exit status %d)\n", count, seconds_since(start), r.status);
+    std::printf("topicpop-build with %s: %.2f s (exit status %d)\n", what.c_str(), seconds_since(start), r.status);
+}
+
+// A source of count page topics, each under its own name or, all alike,
+// under one the builder makes: past the fifth they are errors, yet every
+// one is read, named and laid out.
+void many_topics(int count, bool named) {
+    std::string source = "# Help\n\n";
+    for (int i = 0; i < count; ++i)
+        source += "## Topic " + std::to_string(i) + (named ? " {#" + page_name(i) + "}" : "") +
+                  "\n\nThe text of topic " + std::to_string(i) + ", a sentence or two as an author writes it.\n\n";
+    time_build(source, std::to_string(count) + (named ? " topics" : " topics named by the builder"));
+}
+
+// One backtick, a blank, then the rest in one run: each backtick of the
+// run could close the first.
+void backticks(int count) {
+    time_build("# Help\n\n## Page\n\n` " + std::string(size_t(count - 1), '`') + "\n",
+               "a line of " + std::to_string(count) + " backticks");
 }
 
 }  // namespace
@@ -82,6 +95,8 @@ void many_topics(int count) {
 int main() {
     long_page_file();
     for (int count : {1000, 10000}) many_files(count);
-    for (int count : {1000, 10000}) many_topics(count);
+    for (int count : {1000, 10000}) many_topics(count, true);
+    for (int count : {1000, 10000}) many_topics(count, false);
+    for (int count : {10000, 1000000}) backticks(count);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "screen/window.h"
 #include "tests/unit/portable_state.h"
 #include "tools/common/key_names.h"
+#include "tools/common/open_failure_trap.h"
 
 // Key words as the keyboard BIOS gives them, from the tools' table.
 inline const uint16_t F1 = key_word("F1"), F2 = key_word("F2"), F3 = key_word("F3"), F4 = key_word("F4"),
@@ -21,6 +22,10 @@ inline const uint16_t F1 = key_word("F1"), F2 = key_word("F2"), F3 = key_word("F
 inline const uint16_t digit_3 = key_word("3"), digit_4 = key_word("4"), digit_5 = key_word("5");
 inline const uint16_t Esc = key_word("Esc"), Home = key_word("Home"), Left = key_word("Left"), Right = key_word("Right");
 inline const uint16_t PgUp = key_word("PgUp"), PgDn = key_word("PgDn"), CtrlHome = key_word("Ctrl+Home");
+
+// One pop-up of the browser, the test's own recovery point back behind it:
+// browse_help leaves its own, in a frame that has returned.
+inline void pop_up() { keeping_recovery_point(browse_help); }
 
 // The foreground program's screen.
 constexpr char background_character = 'x';

@@ -189,7 +189,7 @@ void run(const scenario& s) {
             for (uint16_t key : s.typed_ahead) host_pc.type_key(key);
             opens_before_last = host_pc.dos_calls[0x3D];
         }
-        browse_help();
+        pop_up();
         EXPECT_EQ(next_key, s.popups[popup].size()) << "pop-up " << popup << " ended before its keys";
     }
 

@@ -64,7 +64,7 @@ uint32_t pop_up_with_fault(const command& c, file_fault fault) {
             pc.type_key(key_word("Esc"));
         }
     };
-    browse_help();
+    pop_up();
     return calls;
 }
 
@@ -95,7 +95,7 @@ void expect_foreground_and_a_working_pop_up() {
             std::abort();
         }
     };
-    browse_help();
+    pop_up();
     EXPECT_EQ(waits, 2);
     EXPECT_TRUE(only_the_window_changed());
     EXPECT_EQ(host_pc.open_handles(), 0u);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,4 +282,69 @@ TEST(PcModel, OpensDriversDevicesInEveryFolderAndTellsThemFromFiles) {
     }
     EXPECT_EQ(host_pc.open_handles(), 0u);
     EXPECT_TRUE(host_pc.device_information(5).carry);
+}
+
+// DOS 5's allocation: the strategy's fit and area, over the blocks that the
+// upper memory's link lets it reach; on failure the largest it could give.
+TEST(PcModel, AllocationFollowsTheStrategyAndTheUpperMemoryLink) {
+    constexpr uint16_t low = 0x0100, top = 0xA000, upper = 0xD001, upper_end = 0xE000;
+    const struct {
+        uint16_t strategy;
+        bool linked;
+        uint16_t paragraphs;
+        uint16_t segment;  // 0: refused
+        uint16_t largest;  // what the refusal offers
+    } cases[] = {
+        {0x00, false, 0x100, low, 0},
+        {0x02, false, 0x100, top - 1 - 0x100, 0},  // the top of conventional memory
+        {0x40, false, 0x100, 0, 0},                // no upper memory reached
+        {0x40, true, 0x100, upper, 0},
+        {0x42, true, 0x100, upper_end - 0x100, 0},
+        {0x41, true, 0x1000, 0, upper_end - upper},
+        {0x80, true, 0x100, upper, 0},
+        {0x80, true, 0x1000, low, 0},  // too large for upper memory: low
+        {0x00, true, 0x100, low, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "strategy " << c.strategy << (c.linked ? ", linked" : "")
+                                        << ", " << c.paragraphs << "h paragraphs");
+        auto pc = std::make_unique<pc_model>();
+        pc->start_memory_chain(low - 1, top, upper - 1, upper_end);
+        pc->process = 0x1234;
+        pc_registers r;
+        r.ax = 0x5803;
+        r.bx = c.linked;
+        pc->dos_service(r);
+        ASSERT_FALSE(r.carry);
+        r.ax = 0x5801;
+        r.bx = c.strategy;
+        pc->dos_service(r);
+        ASSERT_FALSE(r.carry);
+        r.ax = 0x5800;
+        pc->dos_service(r);
+        EXPECT_EQ(r.ax, c.strategy);
+        r.ax = 0x4800;
+        r.bx = c.paragraphs;
+        pc->dos_service(r);
+        EXPECT_EQ(r.carry, c.segment == 0);
+        if (c.segment == 0) {
+            EXPECT_EQ(r.ax, 8);
+            EXPECT_EQ(r.bx, c.largest);
+            continue;
+        }
+        EXPECT_EQ(r.ax, c.segment);
+        const uint32_t header = pc_model::linear(uint16_t(c.segment - 1), 0);
+        EXPECT_EQ(pc->read16(header + 1), 0x1234) << "the owner";
+        EXPECT_EQ(pc->read16(header + 3), c.paragraphs);
+    }
+    // A strategy DOS does not know changes nothing.
+    auto pc = std::make_unique<pc_model>();
+    for (uint16_t strategy : {0x03, 0x43, 0xC0, 0x100}) {
+        pc_registers r;
+        r.ax = 0x5801;
+        r.bx = strategy;
+        pc->dos_service(r);
+        EXPECT_TRUE(r.carry) << strategy;
+    }
+    EXPECT_EQ(pc->allocation_strategy, 0);
 }

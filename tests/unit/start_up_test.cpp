@@ -43,7 +43,7 @@ const char* const sign_on =
 TEST(StartUp, WrongArgumentCountsPrintUsageAndFail) {
     for (auto args : {std::vector<std::string>{"TOPICPOP"}, {"TOPICPOP", "A", "B"}}) {
         EXPECT_EQ(run(args), 1);
-        EXPECT_EQ(screen_text(), std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP <help_path> | /U");
+        EXPECT_EQ(screen_text(), std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP [/L] <help_path> | /U");
         EXPECT_FALSE(host_pc.kept_resident);
     }
 }
@@ -78,7 +78,7 @@ TEST(StartUp, WildcardArgumentsGetTheUsage) {
         const char* argument;
         int status;
     } cases[] = {{"/?", 0}, {"/h?", 1}, {"C:\\HELP\\*.*", 1}, {"?", 1}, {"A*", 1}};
-    const std::string usage = std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP <help_path> | /U";
+    const std::string usage = std::string(sign_on) + "\n\n\n\nUsage:    TOPICPOP [/L] <help_path> | /U";
     for (auto c : cases) {
         EXPECT_EQ(run({"TOPICPOP", c.argument}), c.status) << c.argument;
         std::string screen = screen_text();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/builder/text_changes.h"
 #include "tools/check/findings.h"
 
 // Lines and columns count from 1; a column counts characters, not bytes.
@@ -20,8 +21,16 @@ struct diagnostic {
     std::string message;
 };
 
+struct text_changed {
+    source_position at;
+    text_change kind;
+};
+
 struct diagnostics {
     std::vector<diagnostic> found;
+    std::vector<text_changed> changes;  // each source character the reading leaves off or shows otherwise
+
+    void changed(source_position at, text_change kind) { changes.push_back({at, kind}); }
 
     void error(source_position at, std::string message) { found.push_back({at, severity::error, std::move(message)}); }
     void warning(source_position at, std::string message) {

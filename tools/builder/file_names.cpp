@@ -25,6 +25,10 @@ std::string folded(std::string name) {
 
 struct name_book {
     std::map<std::string, const topic*> taken;  // by folded name; nullptr for the main menu
+    // The number to try next for a stem and extension: a name once taken
+    // stays taken, so the numbers below are never free again, and a
+    // thousand topics alike cost no more each than the first.
+    std::map<std::string, int> next_number;
 
     bool free(const std::string& name) const { return !taken.count(folded(name)); }
     void take(const std::string& name, const topic* t) { taken[folded(name)] = t; }
@@ -61,7 +65,8 @@ std::string plain_letters(char c) {
 }
 
 // The heading's first word that says what it is about, in lower-case
-// letters and digits.
+// letters and digits: one of three letters or more where there is one, so
+// that "FOR %%V IN (set) DO" is named by set, not by the v of %%V.
 std::string stem_of(const std::string& label) {
     std::vector<std::string> words(1);
     for (char c : label) {
@@ -72,16 +77,22 @@ std::string stem_of(const std::string& label) {
         words.back() += plain_letters(c);
     }
     std::erase(words, std::string());
-    auto topical = std::find_if(words.begin(), words.end(), [](const std::string& w) {
+    auto topical = [](const std::string& w) {
         return std::find(std::begin(small_words), std::end(small_words), w) == std::end(small_words);
-    });
-    std::string stem = topical != words.end() ? *topical : words.empty() ? "topic" : words.front();
+    };
+    auto worded = [&](const std::string& w) {
+        auto letters = std::count_if(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        return topical(w) && letters >= 3;
+    };
+    auto found = std::find_if(words.begin(), words.end(), worded);
+    if (found == words.end()) found = std::find_if(words.begin(), words.end(), topical);
+    std::string stem = found != words.end() ? *found : words.empty() ? "topic" : words.front();
     return stem.substr(0, stem_length);
 }
 
-std::string made_name(const topic& t, const std::string& extension, const name_book& book) {
+std::string made_name(const topic& t, const std::string& extension, name_book& book) {
     std::string stem = stem_of(t.label);
-    for (int n = 1;; ++n) {
+    for (int& n = book.next_number.try_emplace(stem + extension, 1).first->second;; ++n) {
         std::string number = n == 1 ? "" : std::to_string(n);
         std::string name = stem.substr(0, stem_length - number.size()) + number + extension;
         if (book.free(name) && refusal_of(name) == name_refusal::none) return name;

@@ -2,9 +2,10 @@
 #include "tools/builder/inline_marks.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string_view>
 
 #include "tools/builder/source_text.h"
@@ -15,6 +16,27 @@ namespace {
 bool is_ascii_punctuation(char c) { return c > ' ' && c < 0x7F && !std::isalnum(static_cast<unsigned char>(c)); }
 bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)); }
 bool is_blank(char c) { return c == ' ' || c == unbreakable_space; }
+bool is_one_of(char c, const char* set) { return c != '\0' && std::strchr(set, c); }
+
+// What a DOS path may hold behind a backslash: a name's characters and the
+// wildcards. "\#" or "\*" alone may be a path from the root.
+bool is_path_character(char c) {
+    return is_alnum(c) || static_cast<unsigned char>(c) >= 0x80 || is_one_of(c, "!#$%&'()-@^_`{}~*?.");
+}
+
+// Code opens behind a blank, a [, < or ", or at the start: behind no
+// character a DOS name may hold, so A`B.TXT and (`A) hold no code. It
+// closes where no character of a word follows.
+bool opens_code_behind(const std::string& s, size_t i) { return i == 0 || is_blank(s[i - 1]) || is_one_of(s[i - 1], "[<\""); }
+bool closes_code_before(const std::string& s, size_t after) {
+    return after >= s.size() || is_blank(s[after]) || is_one_of(s[after], ")]}>\"'.,;:!?");
+}
+
+size_t run_of(const std::string& s, size_t i, char c, size_t end) {
+    size_t n = 0;
+    while (i + n < end && s[i + n] == c) ++n;
+    return n;
+}
 
 // HTML's elements: a tag of one of these is taken for HTML; <Enter> and
 // <filename> are text.
@@ -29,37 +51,28 @@ constexpr std::string_view html_elements[] = {
 class inline_reader {
 public:
     inline_reader(const marked_text& raw, diagnostics& out, bool starts_lines)
-        : raw(raw), out(out), starts_lines(starts_lines), next_gt(next_of('>')), next_blank(next_of(' ')), next_bracket(next_of(']')),
-          next_paren(next_of(')')), backticks(size_t(std::count(raw.bytes.begin(), raw.bytes.end(), '`'))) {}
+        : raw(raw), out(out), starts_lines(starts_lines), next_gt(next_of('>')), next_blank(next_of(' ')),
+          next_bracket(next_of(']')), next_paren(next_of(')')),
+          backticks_before(count_before('`')), code(code_spans(raw.bytes)) {}
 
     marked_text read() {
         scan(0, raw.bytes.size());
-        settle_escapes();
-        match_emphasis(tokens);
-        marked_text text;
-        for (const auto& t : tokens)
-            if (!t.dropped) text.add(t.c, t.at);
         return text;
     }
 
 private:
-    struct token {
-        char c;
-        source_position at;
-        bool delimiter = false;  // a * or _ that may mark emphasis
-        bool dropped = false;
-        bool escape = false;     // a backslash in front of punctuation
-        bool escaped = false;    // the punctuation behind it
-        bool real = false;       // escape: the character behind would be a mark
-    };
     const marked_text& raw;
     diagnostics& out;
     bool starts_lines;
     // Where the next >, blank, ] and ) stand from each byte on, so that looking
     // for a closing one takes no longer however many open.
     std::vector<size_t> next_gt, next_blank, next_bracket, next_paren;
-    size_t backticks;
-    std::vector<token> tokens;
+    std::vector<size_t> backticks_before;  // at each byte, how many stand in front of it
+    // The code, and the first that the reading, which moves forward only,
+    // has not passed.
+    std::vector<code_span> code;
+    size_t next_code = 0;
+    marked_text text;
 
     std::vector<size_t> next_of(char c) const {
         std::vector<size_t> next(raw.bytes.size() + 1, std::string::npos);
@@ -67,13 +80,21 @@ private:
         return next;
     }
     static size_t next_at(const std::vector<size_t>& next, size_t i) { return i < next.size() ? next[i] : std::string::npos; }
+    std::vector<size_t> count_before(char c) const {
+        std::vector<size_t> before(raw.bytes.size() + 1, 0);
+        for (size_t i = 0; i < raw.bytes.size(); ++i) before[i + 1] = before[i] + (raw.bytes[i] == c);
+        return before;
+    }
 
-    void literal(size_t i) { tokens.push_back({raw.bytes[i], raw.at[i]}); }
+    void keep(size_t i) { text.add(raw.bytes[i], raw.at[i]); }
+    void drop(size_t i, text_change kind) { out.changed(raw.at[i], kind); }
 
-    size_t run_of(size_t i, char c, size_t end) const {
-        size_t n = 0;
-        while (i + n < end && raw.bytes[i + n] == c) ++n;
-        return n;
+    size_t run_of(size_t i, char c, size_t end) const { return ::run_of(raw.bytes, i, c, end); }
+
+    // Where the code that opens at i closes, or npos.
+    size_t code_closing(size_t i) {
+        while (next_code < code.size() && code[next_code].open < i) ++next_code;
+        return next_code < code.size() && code[next_code].open == i ? code[next_code].close : std::string::npos;
     }
 
     // Where a source line's text begins: its first byte, or the blank that
@@ -82,26 +103,49 @@ private:
         if (!starts_lines) return false;
         return i == 0 || raw.at[i - 1].line != raw.at[i].line || raw.at[i - 1] == raw.at[i];
     }
+    bool ends_line(size_t i, size_t end) const { return i >= end || begins_line(i); }
 
-    // Whether c at i, were no backslash in front of it, would begin a block
-    // or a link, a code span, HTML or an entity. * and _ are told by
-    // pairing them (settle_escapes).
+    // Whether the line's text from i on, at the start of a line, would
+    // begin a block: a heading, a list item, a rule, a quote, a fence or =
+    // under a line.
+    bool begins_block(size_t i, size_t end) const {
+        const std::string& s = raw.bytes;
+        size_t stop = i;
+        while (!ends_line(stop, end)) ++stop;
+        char c = s[i];
+        auto blank_or_end = [&](size_t k) { return k >= stop || is_blank(s[k]); };
+        if (c == '>') return true;
+        if (c == '#') {
+            size_t hashes = run_of(i, '#', stop);
+            return hashes <= 6 && blank_or_end(i + hashes);
+        }
+        if (is_one_of(c, "-+*") && blank_or_end(i + 1)) return true;
+        if (c == '`' || c == '~') return run_of(i, c, stop) >= 3;
+        if (!is_one_of(c, "-*_=")) return false;
+        size_t marks = 0;
+        for (size_t k = i; k < stop; ++k) {
+            if (s[k] == c) ++marks;
+            else if (!is_blank(s[k])) return false;
+        }
+        return c == '=' || marks >= 3;
+    }
+
+    // Whether c at i, were no backslash in front of it, would be a mark: a
+    // block's at the start of a line, a link's, code's, HTML's or an
+    // entity's.
     bool is_mark_at(size_t i, size_t end) const {
         const std::string& s = raw.bytes;
         char c = s[i];
         auto next = [&](size_t k) { return k < end ? s[k] : ' '; };
-        if (begins_line(i - 1)) {
-            if (c == '>') return true;
-            if (std::strchr("#-+*=_", c) && (is_blank(next(i + 1)) || next(i + 1) == c)) return true;
-        }
-        if ((c == '.' || c == ')') && is_blank(next(i + 1)) && i >= 2) {
-            size_t k = i - 1;  // the backslash
-            while (k > 0 && std::isdigit(static_cast<unsigned char>(s[k - 1]))) --k;
-            if (k < i - 1 && begins_line(k)) return true;
-        }
+        if (begins_line(i - 1) && begins_block(i, end)) return true;
+        if (ordered_mark_at(i, end)) return true;
         switch (c) {
-        // Escaped backticks pair with each other as the code span they hold.
-        case '`': return backticks > 1;
+        // Code that the backtick, were the backslash gone, could open or close.
+        case '`': {
+            bool opens = opens_code_behind(s, i - 1);
+            bool closes = closes_code_before(s, i + run_of(i, '`', end));
+            return (opens && backticks_before.back() > backticks_before[i + 1]) || (closes && backticks_before[i] > 0);
+        }
         case '[': return link_shape(i, end) != 0;
         case '!': return next(i + 1) == '[' && link_shape(i + 1, end) != 0;
         case ']': return next(i + 1) == '(';
@@ -109,6 +153,16 @@ private:
         case '&': return entity_shape(i, end) != 0;
         default: return false;
         }
+    }
+
+    // "1\. text" at the start of a line: the dot behind the backslash
+    // would end a list's number.
+    bool ordered_mark_at(size_t i, size_t end) const {
+        const std::string& s = raw.bytes;
+        if ((s[i] != '.' && s[i] != ')') || i < 2 || !(ends_line(i + 1, end) || is_blank(s[i + 1]))) return false;
+        size_t k = i - 1;  // the backslash
+        while (k > 0 && std::isdigit(static_cast<unsigned char>(s[k - 1])) && !begins_line(k)) --k;
+        return k < i - 1 && begins_line(k);
     }
 
     // Where [text](target) from i ends, one past its ); 0 when it is none.
@@ -188,52 +242,97 @@ private:
 
     std::string shown(size_t from, size_t to) const { return glyphs_utf8(raw.bytes.substr(from, to - from)); }
 
+    // Whether the word from i on, up to a blank, could be a DOS path: \#,
+    // \* and \_TMP_ name files in the root.
+    bool could_be_path(size_t i, size_t end) const {
+        for (size_t k = i; k < end && (k == i || !begins_line(k)) && !is_blank(raw.bytes[k]); ++k)
+            if (!is_path_character(raw.bytes[k]) && raw.bytes[k] != '\\' && raw.bytes[k] != ':') return false;
+        return true;
+    }
+
+    // A backslash in front of punctuation at i: it goes where the character
+    // behind would be a mark, unless a character of a word stands in front
+    // of it, as in C:\[, or the word it begins could be a DOS path, as \#
+    // could. Either way that character is no mark.
+    void escape(size_t i, size_t end) {
+        const std::string& s = raw.bytes;
+        char c = s[i + 1];
+        bool mark = is_mark_at(i + 1, end);
+        bool in_word = i > 0 && !is_blank(s[i - 1]);
+        if (mark && !in_word && !could_be_path(i, end)) {
+            drop(i, text_change::escape);
+            keep(i + 1);
+            return;
+        }
+        keep(i), keep(i + 1);
+        std::string typed = std::string("\\") + c;
+        if (mark && ordered_mark_at(i + 1, end)) {
+            size_t digits = i;
+            while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1])) && !begins_line(digits)) --digits;
+            std::string number = s.substr(digits, i - digits) + c;
+            out.warning(raw.at[i], s.substr(digits, i - digits) + typed +
+                                       " is kept as typed: behind a digit a backslash is DOS text; to begin the line "
+                                       "with " + number + " and no list, write it as code, `" + number + "`");
+        } else if (mark && in_word) {
+            out.warning(raw.at[i], typed + " is kept as typed, backslash and all: behind a character of a word a "
+                                           "backslash is DOS text, as in C:" + typed + ", and keeps the " + c +
+                                           " from being a mark; were it only to do that, put a blank in front of it");
+        } else if (mark) {
+            out.warning(raw.at[i], typed + " is kept as typed, backslash and all, as a DOS path from the root, and "
+                                           "keeps the " + c + " from being a mark; to show the " + c +
+                                           " alone and as no mark, write it as code, " +
+                                           (c == '`' ? "`` ` ``" : "`" + std::string(1, c) + "`"));
+        } else if (!is_path_character(c) && (i == 0 || is_blank(s[i - 1])) && (i + 2 >= end || is_blank(s[i + 2]))) {
+            out.warning(raw.at[i], typed + " shows as typed, backslash and all: nothing here would read the " + c +
+                                       " as a mark, so it needs no backslash");
+        }
+    }
+
     void scan(size_t i, size_t end) {
         const std::string& s = raw.bytes;
         while (i < end) {
             char c = s[i];
             if (c == '\\' && i + 1 < end && s[i + 1] == '\\') {
                 // Kept as typed, as a path or a share name has them.
-                if (i > 0 && !is_blank(s[i - 1]))
+                if (i > 0 && (is_alnum(s[i - 1]) || s[i - 1] == ':'))
                     out.warning(raw.at[i], "\\\\ is kept as two backslashes: a backslash shows as typed unless "
                                            "a mark follows it, so one is enough");
-                literal(i), literal(i + 1);
+                keep(i), keep(i + 1);
                 i += 2;
             } else if (c == '\\' && i + 1 < end && is_ascii_punctuation(s[i + 1])) {
-                tokens.push_back({c, raw.at[i]});
-                tokens.back().escape = true;
-                tokens.back().real = is_mark_at(i + 1, end);
-                bool may_mark = s[i + 1] == '*' || s[i + 1] == '_';
-                tokens.push_back({s[i + 1], raw.at[i + 1], may_mark});
-                tokens.back().escaped = true;
+                escape(i, end);
                 i += 2;
             } else if (c == '`') {
-                size_t n = run_of(i, '`', end), close = i + n;
-                while (close < end && !(s[close] == '`' && run_of(close, '`', end) == n &&
-                                        (close == 0 || s[close - 1] != '`')))
-                    ++close;
-                if (close >= end) {
-                    for (size_t k = 0; k < n; ++k) literal(i + k);
+                size_t n = run_of(i, '`', end);
+                size_t close = code_closing(i);
+                if (close == std::string::npos || close >= end) {
+                    for (size_t k = 0; k < n; ++k) keep(i + k);
                     i += n;
                     continue;
                 }
                 size_t a = i + n, b = close;
                 if (b - a >= 2 && s[a] == ' ' && s[b - 1] == ' ' && s.find_first_not_of(' ', a) < b) ++a, --b;
-                for (size_t k = a; k < b; ++k) literal(k);
+                for (size_t k = 0; k < n; ++k) drop(i + k, text_change::code_span), drop(close + k, text_change::code_span);
+                for (size_t k = a; k < b; ++k) keep(k);
                 i = close + n;
             } else if (c == '[' || (c == '!' && i + 1 < end && s[i + 1] == '[')) {
                 size_t open = c == '!' ? i + 1 : i;
                 size_t after = link_shape(open, end);
                 if (!after) {
-                    literal(i++);
+                    keep(i++);
                     continue;
                 }
-                // The text stays, the target goes.
-                scan(open + 1, next_at(next_bracket, open + 1));
+                // The text stays, the brackets and the target go.
+                size_t close = next_at(next_bracket, open + 1);
+                for (size_t k = i; k <= open; ++k) drop(k, text_change::link);
+                scan(open + 1, close);
+                for (size_t k = close; k < after; ++k) drop(k, text_change::link);
                 i = after;
             } else if (c == '<' && autolink_shape(i, end)) {
                 size_t after = autolink_shape(i, end);
-                for (size_t k = i + 1; k + 1 < after; ++k) literal(k);
+                drop(i, text_change::address_brackets);
+                for (size_t k = i + 1; k + 1 < after; ++k) keep(k);
+                drop(after - 1, text_change::address_brackets);
                 i = after;
             } else if (html_kind kind; c == '<' && html_shape(i, end, &kind)) {
                 size_t after = html_shape(i, end);
@@ -244,112 +343,60 @@ private:
                     out.error(raw.at[i], "HTML " + shown(i, after) +
                                              ": the builder reads no HTML, and TOPICPOP would show it as typed; "
                                              "leave it out, or write \\< to show a <");
-                for (size_t k = i; k < after; ++k) literal(k);
+                for (size_t k = i; k < after; ++k) keep(k);
                 i = after;
             } else if (c == '&' && entity_shape(i, end)) {
                 size_t after = entity_shape(i, end);
                 out.error(raw.at[i], "entity " + shown(i, after) +
                                          ": the builder reads no entities, and TOPICPOP would show it as typed; "
                                          "write the character itself, or \\& to show a &");
-                for (size_t k = i; k < after; ++k) literal(k);
+                for (size_t k = i; k < after; ++k) keep(k);
                 i = after;
-            } else if (c == '*' || c == '_') {
-                tokens.push_back({c, raw.at[i], true});
-                ++i;
             } else {
-                literal(i++);
+                keep(i++);
             }
-        }
-    }
-
-    // An escaped * or _ is a mark where, without its backslash, it would
-    // pair: the text is paired once so, and the escapes that then pair are
-    // the ones whose backslash goes.
-    void settle_escapes() {
-        std::vector<token> unescaped;
-        std::vector<size_t> from;
-        for (size_t k = 0; k < tokens.size(); ++k) {
-            if (tokens[k].escape && tokens[k + 1].delimiter) continue;
-            unescaped.push_back(tokens[k]);
-            from.push_back(k);
-        }
-        match_emphasis(unescaped);
-        for (size_t k = 0; k < unescaped.size(); ++k)
-            if (tokens[from[k]].escaped && unescaped[k].dropped) tokens[from[k] - 1].real = true;
-        for (size_t k = 0; k < tokens.size(); ++k) {
-            if (tokens[k].escape && tokens[k].real) tokens[k].dropped = true;
-            if (tokens[k].escaped) tokens[k].delimiter = false;
-            // A mark alone between blanks is no path: its backslash was
-            // surely meant to go.
-            if (tokens[k].escape && !tokens[k].real && is_space(k > 0 ? &tokens[k - 1] : nullptr) &&
-                is_space(k + 2 < tokens.size() ? &tokens[k + 2] : nullptr))
-                out.warning(tokens[k].at, std::string("\\") + tokens[k + 1].c + " shows as typed, backslash and all: "
-                                          "nothing here would read the " + tokens[k + 1].c +
-                                          " as a mark, so it needs no backslash");
-        }
-    }
-
-    static bool is_word(const token* t) { return t && is_alnum(t->c); }
-    static bool is_space(const token* t) { return !t || is_blank(t->c); }
-    // What may stand inside a mark that opens, next to the text it marks,
-    // and in front of one that closes.
-    static bool opens_text(const token* t) { return t && (is_alnum(t->c) || std::strchr("([{\"'`*_", t->c)); }
-    static bool ends_text(const token* t) { return t && (is_alnum(t->c) || std::strchr(")]}\"'`*_.,;:!?", t->c)); }
-
-    // Runs of * and _ that open and close in pairs lose their marks. A run
-    // opens in front of a word and closes behind one, never between letters
-    // or digits, and a pair holds a letter or a digit: 2*3*4, *.* and
-    // snake_case stay as typed.
-    static void match_emphasis(std::vector<token>& list) {
-        struct run {
-            size_t start, length;
-            char c;
-            bool opens, closes;
-        };
-        std::vector<run> runs;
-        for (size_t i = 0; i < list.size();) {
-            if (!list[i].delimiter) {
-                ++i;
-                continue;
-            }
-            size_t n = 1;
-            while (i + n < list.size() && list[i + n].delimiter && list[i + n].c == list[i].c) ++n;
-            const token* before = i > 0 ? &list[i - 1] : nullptr;
-            const token* after = i + n < list.size() ? &list[i + n] : nullptr;
-            bool opens = opens_text(after) && !is_word(before);
-            bool closes = !is_space(before) && ends_text(before) && !is_word(after);
-            runs.push_back({i, n, list[i].c, opens, closes});
-            i += n;
-        }
-        auto holds_word = [&](size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k)
-                if (!list[k].dropped && is_alnum(list[k].c)) return true;
-            return false;
-        };
-        std::vector<run*> openers;
-        for (auto& r : runs) {
-            if (r.closes) {
-                for (size_t k = openers.size(); k-- > 0;) {
-                    run* o = openers[k];
-                    if (o->c != r.c || o->length == 0 || !holds_word(o->start + o->length, r.start)) continue;
-                    size_t used = std::min(o->length, r.length);
-                    for (size_t j = 0; j < used; ++j) {
-                        list[o->start + o->length - 1 - j].dropped = true;
-                        list[r.start + j].dropped = true;
-                    }
-                    o->length -= used;
-                    r.start += used;
-                    r.length -= used;
-                    openers.resize(o->length ? k + 1 : k);
-                    break;
-                }
-            }
-            if (r.opens && r.length) openers.push_back(&r);
         }
     }
 };
 
 }  // namespace
+
+// The runs that may close are listed by length once, and each list is
+// passed over once.
+std::vector<code_span> code_spans(const std::string& s) {
+    auto opens = [&](size_t i) { return opens_code_behind(s, i); };
+    auto closes = [&](size_t after) { return closes_code_before(s, after); };
+    struct closing_runs {
+        std::vector<size_t> starts;
+        size_t passed = 0;
+    };
+    std::map<size_t, closing_runs> closers;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = run_of(s, i, '`', s.size());
+        if (n && closes(i + n)) closers[n].starts.push_back(i);
+        i += n ? n : 1;
+    }
+    std::vector<code_span> spans;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = run_of(s, i, '`', s.size());
+        if (!n) {
+            ++i;
+            continue;
+        }
+        auto found = opens(i) ? closers.find(n) : closers.end();
+        if (found != closers.end()) {
+            closing_runs& runs = found->second;
+            while (runs.passed < runs.starts.size() && runs.starts[runs.passed] < i + n) ++runs.passed;
+            if (runs.passed < runs.starts.size()) {
+                spans.push_back({i, n, runs.starts[runs.passed]});
+                i = runs.starts[runs.passed] + n;
+                continue;
+            }
+        }
+        i += n;
+    }
+    return spans;
+}
 
 marked_text inline_text(const marked_text& raw, diagnostics& out, bool starts_lines) {
     return inline_reader(raw, out, starts_lines).read();

@@ -1,8 +1,9 @@
-// Inline Markdown: backslash escapes, code spans, emphasis and links lose
-// their marks and keep their text, each byte with its place in the source.
-// Only what unmistakably is a mark goes: a backslash stays unless the
-// character behind it would be a mark at its place, and * or _ between
-// letters or digits, or around no letter or digit, stay as typed.
+// Inline Markdown: code spans and links lose their marks and keep their
+// text, each byte with its place in the source. Only what no DOS text
+// could mean is a mark: * and _ are never marks (emphasis stays as typed,
+// the plain-text way, as TOPICPOP shows none), and a backslash goes only
+// where it keeps a mark from being one and stands behind no character of a
+// word. What goes is recorded in out's changes.
 #pragma once
 
 #include <string>
@@ -17,6 +18,15 @@ struct marked_text {
 
     void add(char c, source_position where) { bytes += c, at.push_back(where); }
 };
+
+// Code in text: a run of backticks behind a blank, a [, < or " or
+// nothing, and the next run as long that no character of a word follows.
+// One rule for the inline reading and for a table's row, whose pipes
+// inside code part no cells.
+struct code_span {
+    size_t open, length, close;  // where the runs start, and their length
+};
+std::vector<code_span> code_spans(const std::string& text);
 
 // raw: a paragraph's, cell's or heading's text as written, its lines joined.
 // HTML and entities, which the builder does not read, are errors in out;

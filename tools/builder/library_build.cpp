@@ -20,6 +20,7 @@
 #include "tools/builder/page_layout.h"
 #include "tools/builder/paging.h"
 #include "tools/builder/source_text.h"
+#include "tools/builder/text_audit.h"
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
 #include "tools/common/cp437.h"
@@ -133,6 +134,8 @@ public:
             return status_errors;
         }
         if (!lay_out(library, problem)) return stopped(problem);
+        // Only a build without errors writes, so only its text is audited.
+        if (found.count(severity::error) == 0) audit_text(lines, shown, found);
         if (found.count(severity::error) == 0) check_folder();
         if (found.count(severity::error) || !folder_faults.empty()) return report_unwritten();
         return write_and_check();
@@ -147,6 +150,7 @@ private:
     std::vector<std::pair<std::string, std::string>> folder_faults;  // where, and what is wrong
     library_folder folder;
     check_totals laid_out_totals;
+    std::vector<marked_text> shown;  // what the menus and pages show, for the audit
 
     // A fault of the host, not of the source: what was found until then
     // may follow from it, so it is all that is said.
@@ -165,6 +169,7 @@ private:
         }
         start_topicpop();
         files.push_back(menu_file(main_menu_file, library.title, library.title_at, library.topics, library.title_at));
+        add_menu_text(library, shown);
         auto page = [&](const topic& t) { return lay_out_page(t, problem); };
         for (const auto& t : library.topics) {
             if (t.is_menu()) {
@@ -187,6 +192,7 @@ private:
         if (!folder.make_stage_folders(t.file_name, problem)) return false;
         int errors_before = found.count(severity::error);
         std::vector<laid_block> blocks = lay_out_text(t.text, found);
+        add_page_text(blocks, shown);
         // Lines found too wide are cut by the reader: no fault of the layout.
         bool laid_out_whole = found.count(severity::error) == errors_before;
         paged_file paged = place_pages(t.file_name, folder.stage() / host_path_of(t.file_name), blocks);

@@ -24,6 +24,13 @@ size_t indent_of(const std::string& s) {
 
 bool is_blank(const source_line& line) { return indent_of(line.text) == line.text.size(); }
 
+// The characters of line from one byte up to another that the reading
+// takes off the page, recorded with their kind; blanks are layout.
+void taken_off(const source_line& line, size_t from, size_t to, text_change kind, diagnostics& out) {
+    for (size_t k = from; k < std::min(to, line.text.size()); ++k)
+        if (line.text[k] != ' ' && (k == from || line.columns[k] != line.columns[k - 1])) out.changed(line.at(k), kind);
+}
+
 // From start up to the end of the line, trailing blanks left out.
 raw_text raw_from(const source_line& line, size_t start) {
     raw_text raw;
@@ -98,19 +105,53 @@ bool list_mark(const std::string& s, size_t& mark_start, size_t& mark_end, size_
     return true;
 }
 
-// The cells of a table row, split at pipes that no backslash escapes.
-std::vector<raw_text> split_row(const source_line& line) {
+// A table row's cells, and the place of the pipe in front of each but a
+// first that none opens.
+struct table_row {
+    std::vector<raw_text> cells;
+    std::vector<source_position> pipes;
+    source_position path_pipe;  // the first behind a path's backslash, C:\|; line 0 for none
+};
+
+// The cells of a table row, split at pipes outside code. A backslash in
+// front of a pipe keeps it in the cell and goes, where it begins the cell
+// or follows a blank; behind a character of a word it ends a path, C:\|,
+// and stays. The pipes go, and with out, are recorded so.
+table_row split_row(const source_line& line, diagnostics* out = nullptr) {
     raw_text raw = raw_from(line, indent_of(line.text));
-    std::vector<raw_text> cells(1);
+    std::vector<code_span> code = code_spans(raw.bytes);
+    size_t next_code = 0;
+    table_row row;
+    std::vector<raw_text>& cells = row.cells;
+    cells.emplace_back();
+    auto escapes = [&](size_t i) {
+        return raw.bytes[i] == '\\' && i + 1 < raw.bytes.size() && raw.bytes[i + 1] == '|' &&
+               (cells.back().bytes.find_first_not_of(' ') == std::string::npos || raw.bytes[i - 1] == ' ');
+    };
+    auto pipe = [&](size_t i) {
+        if (out) out->changed(raw.at[i], text_change::table_pipe);
+    };
     size_t start = 0, end = raw.bytes.size();
-    if (start < end && raw.bytes[start] == '|') ++start;
-    if (end > start && raw.bytes[end - 1] == '|' && (end < 2 || raw.bytes[end - 2] != '\\')) --end;
+    if (start < end && raw.bytes[start] == '|') pipe(start++);
     for (size_t i = start; i < end; ++i) {
-        if (raw.bytes[i] == '\\' && i + 1 < end && raw.bytes[i + 1] == '|') {
+        while (next_code < code.size() && code[next_code].open < i) ++next_code;
+        if (next_code < code.size() && code[next_code].open == i && code[next_code].close < end) {
+            for (size_t stop = code[next_code].close + code[next_code].length; i < stop; ++i)
+                cells.back().add(raw.bytes[i], raw.at[i]);
+            --i;
+        } else if (escapes(i)) {
+            if (out) out->changed(raw.at[i], text_change::escape);
+            if (out && (i + 2 >= end || raw.bytes[i + 2] != ' '))
+                out->warning(raw.at[i], "\\| is a | in the cell, its backslash left out; were the backslash the end "
+                                        "of a path, CD \\, and the | the cell's end, put a blank between them");
             cells.back().add('|', raw.at[i + 1]);
             ++i;
         } else if (raw.bytes[i] == '|') {
+            if (i > 0 && raw.bytes[i - 1] == '\\' && row.path_pipe.line == 0) row.path_pipe = raw.at[i];
+            pipe(i);
+            if (i + 1 == end) break;
             cells.emplace_back();
+            row.pipes.push_back(raw.at[i]);
         } else {
             cells.back().add(raw.bytes[i], raw.at[i]);
         }
@@ -122,13 +163,13 @@ std::vector<raw_text> split_row(const source_line& line) {
         cell.bytes = cell.bytes.substr(a, b - a);
         cell.at = std::vector<source_position>(cell.at.begin() + long(a), cell.at.begin() + long(b));
     }
-    return cells;
+    return row;
 }
 
 bool delimiter_row(const source_line& line, std::vector<column_align>& align) {
     if (line.text.find('-') == std::string::npos) return false;
     align.clear();
-    for (const auto& cell : split_row(line)) {
+    for (const auto& cell : split_row(line).cells) {
         const std::string& c = cell.bytes;
         if (c.empty()) return false;
         bool left = c.front() == ':', right = c.back() == ':';
@@ -139,22 +180,21 @@ bool delimiter_row(const source_line& line, std::vector<column_align>& align) {
     return true;
 }
 
-// Whether raw ends in a word that is a DOS path, C:\ or DOS\UTIL\, whose
-// last backslash is a part of it rather than a line break.
-bool ends_in_path(const raw_text& raw) {
-    size_t word = raw.bytes.find_last_of(' ', raw.bytes.size() - 1);
-    word = word == std::string::npos ? 0 : word + 1;
-    std::string_view front(raw.bytes.data() + word, raw.bytes.size() - 1 - word);
-    return front.find_first_of(":\\") != std::string_view::npos;
+// The first tab in raw, which stands for the blanks it was expanded to.
+const source_position* first_tab(const source_line& line, const raw_text& raw) {
+    for (const auto& at : raw.at)
+        if (line.typed[size_t(at.column - 1)] == U'\t') return &at;
+    return nullptr;
 }
 
 // The pieces of a paragraph: its lines joined by blanks, parted where a
-// line ends in two blanks, or in a backslash that ends no path.
+// line ends in two blanks. A backslash at the end of a line is text, as
+// in CD \ or C:\DOS\, and breaks nothing.
 std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>& lines, const std::vector<size_t>& starts,
                                           diagnostics& out) {
     std::vector<marked_text> pieces;
     raw_text piece;
-    bool in_quote = false;
+    bool in_quote = false, tab_told = false;
     for (size_t k = 0; k < lines.size(); ++k) {
         const source_line& line = *lines[k];
         size_t start = starts[k];
@@ -165,10 +205,14 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
             out.error(raw.at.front(), "block quote: the builder has none, and TOPICPOP would show the > as typed "
                                       "and join the lines; write the text without >, or \\> to show a >");
         in_quote = quoted;
+        if (const source_position* tab = first_tab(line, raw); tab && !tab_told) {
+            tab_told = true;
+            out.warning(*tab, "a tab inside a paragraph shows as one blank, as any blanks between words do, since "
+                              "the paragraph is wrapped; to keep the text in columns, write it as code (four blanks "
+                              "in front) or as a table");
+        }
         bool last = k + 1 == lines.size();
-        bool hard = !last && ((line.text.size() >= 2 && line.text.ends_with("  ")) ||
-                              (!raw.bytes.empty() && raw.bytes.back() == '\\' && !ends_in_path(raw)));
-        if (hard && !raw.bytes.empty() && raw.bytes.back() == '\\') raw.bytes.pop_back(), raw.at.pop_back();
+        bool hard = !last && line.text.size() >= 2 && line.text.ends_with("  ");
         if (!piece.bytes.empty()) piece.add(' ', line.at(start));
         piece.bytes += raw.bytes;
         piece.at.insert(piece.at.end(), raw.at.begin(), raw.at.end());
@@ -227,7 +271,7 @@ public:
                 } else {
                     e.text.kind = block_kind::heading;
                     e.text.at = line.at(text_start);
-                    e.text.pieces.push_back(inline_text(heading_raw(line, text_start), out));
+                    e.text.pieces.push_back(inline_text(heading_raw(line, text_start, out), out));
                 }
                 entries.push_back(e);
                 ++i;
@@ -235,6 +279,7 @@ public:
                 entry e;
                 e.text.kind = block_kind::page_break;
                 e.text.at = line.at(indent_of(s));
+                taken_off(line, 0, s.size(), text_change::page_break, out);
                 entries.push_back(e);
                 ++i;
             } else if (starts_table()) {
@@ -251,13 +296,16 @@ public:
         return entries;
     }
 
-    // A heading's text without a closing run of #.
-    static raw_text heading_raw(const source_line& line, size_t start) {
+    // A heading's text without its marks: the #s in front and a closing
+    // run of them.
+    static raw_text heading_raw(const source_line& line, size_t start, diagnostics& out) {
+        taken_off(line, 0, start, text_change::heading_mark, out);
         raw_text raw = raw_from(line, std::min(start, line.text.size()));
         size_t end = raw.bytes.size();
         size_t hashes = end;
         while (hashes > 0 && raw.bytes[hashes - 1] == '#') --hashes;
         if (hashes < end && (hashes == 0 || raw.bytes[hashes - 1] == ' ')) {
+            for (size_t k = hashes; k < end; ++k) out.changed(raw.at[k], text_change::heading_mark);
             while (hashes > 0 && raw.bytes[hashes - 1] == ' ') --hashes;
             raw.bytes.resize(hashes);
             raw.at.resize(hashes);
@@ -297,6 +345,7 @@ private:
         const source_line& open = lines[i];
         e.text.at = open.at(indent_of(open.text));
         size_t indent = indent_of(open.text);
+        taken_off(open, 0, open.text.size(), text_change::fence, out);
         ++i;
         for (;; ++i) {
             if (i >= lines.size()) {
@@ -305,6 +354,7 @@ private:
                 break;
             }
             if (closes_fence(lines[i].text, fence, length)) {
+                taken_off(lines[i], 0, lines[i].text.size(), text_change::fence, out);
                 ++i;
                 break;
             }
@@ -359,14 +409,26 @@ private:
         e.text.kind = block_kind::table;
         e.text.at = lines[i].at(indent_of(lines[i].text));
         delimiter_row(lines[i + 1], e.text.align);
+        taken_off(lines[i + 1], 0, lines[i + 1].text.size(), text_change::table_rule, out);
         auto add_row = [&](const source_line& line) {
+            table_row split = split_row(line, &out);
+            size_t columns = e.text.align.size();
             std::vector<marked_text> row;
-            for (const auto& cell : split_row(line)) row.push_back(inline_text(cell, out));
-            if (row.size() > e.text.align.size())
-                out.warning(line.at(indent_of(line.text)),
-                            "table row has " + std::to_string(row.size()) + " cells and its head " +
-                                std::to_string(e.text.align.size()) + ": the rest are left out");
-            row.resize(e.text.align.size());
+            for (size_t c = 0; c < std::min(columns, split.cells.size()); ++c) row.push_back(inline_text(split.cells[c], out));
+            if (split.cells.size() > columns) {
+                std::string counts = "table row has " + std::to_string(split.cells.size()) + " cells and its head " +
+                                     std::to_string(columns);
+                std::string keep = "; to keep a | in a cell, write it in code, `DIR|MORE`, or as \\| behind a blank";
+                if (split.path_pipe.line)
+                    out.warning(split.path_pipe, counts + ", and the cells beyond are left out: this | ends a cell, "
+                                                          "as a backslash behind a character of a word is DOS text, "
+                                                          "C:\\|" + keep);
+                else
+                    out.warning(split.pipes[columns - 1], counts + ": the cells from this | on are left out" + keep);
+                for (size_t c = columns; c < split.cells.size(); ++c)
+                    for (const auto& at : split.cells[c].at) out.changed(at, text_change::cell_left_out);
+            }
+            row.resize(columns);
             e.text.rows.push_back(row);
         };
         add_row(lines[i]);
@@ -402,14 +464,14 @@ private:
                 entry e;
                 e.text.kind = block_kind::list_item;
                 e.text.at = line.at(m0);
-                e.text.mark = line.text.substr(m0, m1 - m0);
+                for (size_t k = m0; k < m1; ++k) e.text.mark.add(line.text[k], line.at(k));
                 e.text.indent = open.empty() ? 0 : open.back().hang;
                 e.text.spaced = blank_before || !last_was_item;
                 if (!open.empty() && !open.back().has_child) {
                     open.back().has_child = true;
                     entries.back().text.leads_child = true;
                 }
-                open.push_back({content, e.text.indent + int(e.text.mark.size()) + 1});
+                open.push_back({content, e.text.indent + int(e.text.mark.bytes.size()) + 1});
                 read_item_text(e, content);
             } else if (blank_before) {
                 if (open.empty() || interrupts(line) || starts_table()) break;
@@ -446,14 +508,15 @@ private:
     }
 };
 
-std::string collapsed(const marked_text& text) {
-    std::string out;
-    for (char c : text.bytes) {
-        char shown = c == unbreakable_space ? ' ' : c;
-        if (shown == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += shown;
+// A label's text on one line: blanks of any kind as one, none at the ends.
+marked_text collapsed(const marked_text& text) {
+    marked_text out;
+    for (size_t k = 0; k < text.bytes.size(); ++k) {
+        char shown = text.bytes[k] == unbreakable_space ? ' ' : text.bytes[k];
+        if (shown == ' ' && (out.bytes.empty() || out.bytes.back() == ' ')) continue;
+        out.add(shown, text.at[k]);
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.bytes.empty() && out.bytes.back() == ' ') out.bytes.pop_back(), out.at.pop_back();
     return out;
 }
 
@@ -461,7 +524,7 @@ std::string collapsed(const marked_text& text) {
 topic heading_topic(const heading_entry& h, diagnostics& out) {
     // Without text, a # heading gives the main menu no title.
     topic t;
-    raw_text raw = block_reader::heading_raw(*h.line, h.text_start);
+    raw_text raw = block_reader::heading_raw(*h.line, h.text_start, out);
     t.at = h.line->at(h.text_start);
     if (!raw.bytes.empty() && raw.bytes.back() == '}') {
         size_t open = raw.bytes.rfind("{#");
@@ -471,13 +534,16 @@ topic heading_topic(const heading_entry& h, diagnostics& out) {
             size_t a = name.find_first_not_of(' '), b = name.find_last_not_of(' ');
             t.given_name = a == std::string::npos ? "" : name.substr(a, b - a + 1);
             if (t.given_name.empty()) out.error(t.name_at, "{#} gives no file name");
+            for (size_t k = open; k < raw.bytes.size(); ++k) out.changed(raw.at[k], text_change::file_name);
             size_t end = open;
             while (end > 0 && raw.bytes[end - 1] == ' ') --end;
             raw.bytes.resize(end);
             raw.at.resize(end);
         }
     }
-    t.label = collapsed(inline_text(raw, out));
+    marked_text label = collapsed(inline_text(raw, out));
+    t.label = label.bytes;
+    t.label_from = label.at;
     // What TOPICPOP would cut is told here with the rest, not only once
     // the library is laid out without errors.
     auto cut = [&](const char* what, int shown, const char* unit) {
@@ -520,6 +586,7 @@ library_source read_markdown(const std::vector<source_line>& lines, diagnostics&
                 out.error(t.name_at, "the main menu is always mainhelp.mnu: its title takes no {#name}");
             titled = true;
             library.title = t.label;
+            library.title_from = t.label_from;
             library.title_at = t.at;
         } else if (h.level == 2) {
             if (library.topics.size() == size_t(menu_item_count))

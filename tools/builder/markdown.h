@@ -22,7 +22,7 @@ struct block {
     std::vector<marked_text> pieces;
     // list_item: the mark as written and where it stands in the output;
     // a later paragraph of the same item has no mark and hangs at indent.
-    std::string mark;
+    marked_text mark;
     int indent = 0;
     bool continues_list = false;  // list_item: not the list's first, so one block with those before
     bool leads_child = false;     // in front of the first item nested under its item
@@ -35,6 +35,7 @@ struct block {
 
 struct topic {
     std::string label;  // the heading's text, in the PC's characters
+    std::vector<source_position> label_from;  // the place of each of its bytes
     source_position at;
     std::string given_name;  // from {#name}, or empty
     source_position name_at;
@@ -46,6 +47,7 @@ struct topic {
 
 struct library_source {
     std::string title;  // the # heading, or empty
+    std::vector<source_position> title_from;
     source_position title_at{1, 1};
     std::vector<topic> topics;
 };

@@ -22,41 +22,62 @@ std::string shown(std::string text) {
     return text;
 }
 
+// A line being filled: its bytes and where each came from.
+struct line_text {
+    std::string text;
+    std::vector<source_position> from;
+
+    void add(const std::string& bytes, source_position at = {}) {
+        text += bytes;
+        from.insert(from.end(), bytes.size(), at);
+    }
+    void add(const marked_text& marked) {
+        text += marked.bytes;
+        from.insert(from.end(), marked.at.begin(), marked.at.end());
+    }
+    page_line line(source_position at) const { return {shown(text), at, from}; }
+};
+
 struct word {
     std::string text;
     source_position at;
+    marked_text marked;
 };
 
 std::vector<word> words_of(const marked_text& text) {
     std::vector<word> words;
     for (size_t i = 0; i < text.bytes.size(); ++i) {
         if (text.bytes[i] == ' ') continue;
-        if (i == 0 || text.bytes[i - 1] == ' ') words.push_back({"", text.at[i]});
+        if (i == 0 || text.bytes[i - 1] == ' ') words.push_back({"", text.at[i], {}});
         words.back().text += text.bytes[i];
+        words.back().marked.add(text.bytes[i], text.at[i]);
     }
     return words;
 }
 
 // Fills lines of width columns from indent on; the first line starts with
 // lead (a list item's mark) in front of its words.
-void wrap(const marked_text& text, const std::string& lead, int indent, source_position at,
+void wrap(const marked_text& text, const marked_text& lead, int indent, source_position at,
           std::vector<page_line>& lines, diagnostics& out, bool& too_deep_reported) {
     std::vector<word> words = words_of(text);
-    int room = width - indent - int(lead.size());
+    int room = width - indent - int(lead.bytes.size());
     std::string margin(size_t(indent), ' ');
     if (words.empty()) {
-        if (!lead.empty()) lines.push_back({margin + lead, at});
+        line_text only;
+        only.add(margin);
+        only.add(lead);
+        if (!lead.bytes.empty()) lines.push_back(only.line(at));
         return;
     }
     std::vector<std::vector<word>> filled(1);
     int used = -1;
     for (const auto& w : words) {
         int length = int(w.text.size());
-        if (length > room && indent > 0 && length <= width - int(lead.size())) {
+        if (length > room && indent > 0 && length <= width - int(lead.bytes.size())) {
             // The word fits a line: the nesting leaves it none.
             if (!too_deep_reported)
                 out.error(w.at, "list is nested too deep for the page: this item's text begins at column " +
-                                    std::to_string(indent + int(lead.size()) + 1) + " of the " +
+                                    std::to_string(indent + int(lead.bytes.size()) + 1) + " of the " +
                                     std::to_string(width) + ", which leaves " +
                                     (room > 0 ? std::to_string(room) + " columns" : std::string("no room")) +
                                     " for a word of " + std::to_string(length));
@@ -74,7 +95,7 @@ void wrap(const marked_text& text, const std::string& lead, int indent, source_p
     }
     // A line of its own that begins with .pg or .end would end the page:
     // the word in front of it goes down with it.
-    bool at_margin = indent == 0 && lead.empty();
+    bool at_margin = indent == 0 && lead.bytes.empty();
     for (size_t k = 0; at_margin && k < filled.size(); ++k) {
         if (!ends_a_page(filled[k].front().text)) continue;
         int moved_length = 0;
@@ -92,9 +113,15 @@ void wrap(const marked_text& text, const std::string& lead, int indent, source_p
                                             "\", which TOPICPOP takes for the end of a page");
     }
     for (size_t k = 0; k < filled.size(); ++k) {
-        std::string line = margin + (k == 0 ? lead : std::string(lead.size(), ' '));
-        for (size_t j = 0; j < filled[k].size(); ++j) line += (j ? " " : "") + filled[k][j].text;
-        lines.push_back({shown(line), filled[k].front().at});
+        line_text line;
+        line.add(margin);
+        if (k == 0) line.add(lead);
+        else line.add(std::string(lead.bytes.size(), ' '));
+        for (size_t j = 0; j < filled[k].size(); ++j) {
+            if (j) line.add(" ");
+            line.add(filled[k][j].marked);
+        }
+        lines.push_back(line.line(filled[k].front().at));
     }
 }
 
@@ -119,16 +146,18 @@ void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
     for (; k < b.code_lines.size(); ++k) {
         const marked_text& code = b.code_lines[k];
         source_position at = code.at.empty() ? source_position{b.at.line + int(k) + 1, 1} : code.at.front();
-        page_line line{shown(code.bytes), at};
+        page_line line{shown(code.bytes), at, code.at};
         check_kept_line(line, "code line", out, &code);
         laid.lines.push_back(line);
     }
 }
 
-std::string aligned(const std::string& text, size_t column_width, column_align align) {
-    size_t room = column_width - text.size();
+void add_aligned(line_text& line, const marked_text& text, size_t column_width, column_align align) {
+    size_t room = column_width - text.bytes.size();
     size_t before = align == column_align::right ? room : align == column_align::centre ? room / 2 : 0;
-    return std::string(before, ' ') + text + std::string(room - before, ' ');
+    line.add(std::string(before, ' '));
+    line.add(text);
+    line.add(std::string(room - before, ' '));
 }
 
 // Columns as wide as their widest cell, a rule of dashes under the head.
@@ -138,9 +167,9 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].bytes.size());
     bool reported = false;
     // The rule under the head is never wider than the widest row.
-    auto add = [&](std::string text, source_position at, bool is_row = true) {
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        page_line line{shown(text), at};
+    auto add = [&](line_text text, source_position at, bool is_row = true) {
+        while (!text.text.empty() && text.text.back() == ' ') text.text.pop_back(), text.from.pop_back();
+        page_line line = text.line(at);
         if (is_row && !reported && (int(line.text.size()) > width || ends_a_page(line.text))) {
             reported = true;
             check_kept_line(line, "table row", out, nullptr);
@@ -150,13 +179,15 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
     for (size_t r = 0; r < b.rows.size(); ++r) {
         const auto& row = b.rows[r];
         source_position at{b.at.line + int(r) + (r > 0), b.at.column};
-        std::string text;
-        for (size_t c = 0; c < row.size(); ++c)
-            text += (c ? column_gap : "") + aligned(row[c].bytes, widths[c], b.align[c]);
+        line_text text;
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c) text.add(column_gap);
+            add_aligned(text, row[c], widths[c], b.align[c]);
+        }
         add(text, at);
         if (r == 0) {
-            std::string rule;
-            for (size_t c = 0; c < widths.size(); ++c) rule += (c ? column_gap : "") + std::string(widths[c], '-');
+            line_text rule;
+            for (size_t c = 0; c < widths.size(); ++c) rule.add((c ? column_gap : "") + std::string(widths[c], '-'));
             add(rule, {b.at.line + 1, b.at.column}, false);
         }
     }
@@ -185,7 +216,12 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
         case block_kind::list_item:
             // The pieces behind a hard line break hang where the first's text does.
             for (size_t k = 0; k < b.pieces.size(); ++k) {
-                std::string lead = b.mark.empty() ? "" : k == 0 ? b.mark + " " : std::string(b.mark.size() + 1, ' ');
+                marked_text lead;
+                if (!b.mark.bytes.empty()) lead = k == 0 ? b.mark : marked_text{std::string(b.mark.bytes.size(), ' '), {}};
+                if (!lead.bytes.empty()) {
+                    lead.bytes += ' ';
+                    lead.at.resize(lead.bytes.size());
+                }
                 wrap(b.pieces[k], lead, b.indent, b.at, l.lines, out, too_deep_reported);
             }
             // A lead-in such as "Each entry has these fields:" goes with them.
@@ -205,7 +241,7 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
     // pages counted are those of the text once it fits.
     for (auto& l : laid)
         for (auto& line : l.lines)
-            if (line.text.size() > size_t(width)) line.text.resize(size_t(width));
+            if (line.text.size() > size_t(width)) line.text.resize(size_t(width)), line.from.resize(size_t(width));
     // A break with no text on one side of it has no page to start.
     size_t first_text = laid.size(), last_text = 0;
     for (size_t k = 0; k < laid.size(); ++k)

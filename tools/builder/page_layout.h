@@ -11,6 +11,7 @@
 struct page_line {
     std::string text;  // at most a page line's width, in the PC's characters
     source_position at;
+    std::vector<source_position> from;  // each byte's place in the source; none where the layout adds it
 };
 
 // A block's lines, and how it joins the one before it.

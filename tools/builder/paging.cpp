@@ -46,13 +46,13 @@ assembled assemble(const std::vector<laid_block>& blocks, const std::vector<bloc
         if (block.lines.empty()) continue;
         bool breaks = started && (pending_break || choices[b].break_before);
         if (breaks)
-            add({page_break, block.at}, line_role::page_break, b);
+            add({page_break, block.at, {}}, line_role::page_break, b);
         else if (started && block.spaced && !choices[b].space_dropped)
-            add({"", block.at}, line_role::space, b);
+            add({"", block.at, {}}, line_role::space, b);
         if (started && !breaks && !choices[b].space_dropped)
-            for (int k = 0; k < block.lead_blanks; ++k) add({"", block.at}, line_role::space, b);
+            for (int k = 0; k < block.lead_blanks; ++k) add({"", block.at, {}}, line_role::space, b);
         for (size_t k = 0; k < block.lines.size(); ++k) {
-            if (choices[b].breaks_inside.count(k)) add({page_break, block.lines[k].at}, line_role::page_break, b);
+            if (choices[b].breaks_inside.count(k)) add({page_break, block.lines[k].at, {}}, line_role::page_break, b);
             add(block.lines[k], line_role::text, b);
         }
         started = true;
@@ -117,7 +117,7 @@ assembled with_breaks(const assembled& a, const std::vector<size_t>& before) {
         for (int copy = is_marked ? 0 : 1; copy < 2; ++copy) {
             bool is_break = copy == 0;
             marked.offsets.push_back(int32_t(marked.bytes.size()));
-            marked.lines.push_back(is_break ? page_line{page_break, a.lines[k].at} : a.lines[k]);
+            marked.lines.push_back(is_break ? page_line{page_break, a.lines[k].at, {}} : a.lines[k]);
             marked.roles.push_back(is_break ? line_role::page_break : a.roles[k]);
             marked.owners.push_back(a.owners[k]);
             marked.bytes += marked.lines.back().text + "\r\n";

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "helpfiles/line_reader.h"
+#include "tools/check/file_scan.h"
 #include "tools/common/cp437.h"
 
 namespace {
@@ -110,9 +111,51 @@ void expand_line_tabs(source_line& line) {
     line.columns = std::move(columns);
 }
 
+// Where the source's bytes from 80h on begin or continue no well-formed
+// UTF-8 sequence: the first such byte, and whether they are most of them,
+// as in a file a DOS editor saved in its code page. Bytes that happen to
+// read as UTF-8 there (C4h B3h, "─│", as U+0133) are then no character.
+struct stray_bytes {
+    size_t first = std::string::npos;
+    bool most = false;
+};
+
+stray_bytes stray_bytes_of(const std::string& b) {
+    stray_bytes found;
+    size_t stray = 0, in_utf8 = 0;
+    for (size_t i = 0; i < b.size();) {
+        size_t start = i;
+        char32_t c;
+        if (decode(b, i, c)) {
+            in_utf8 += i - start > 1 ? i - start : 0;
+            continue;
+        }
+        if (found.first == std::string::npos) found.first = start;
+        ++stray;
+    }
+    found.most = stray > 0 && stray >= in_utf8;
+    return found;
+}
+
+// Line and column of a byte, counting characters as read_source does.
+source_position place_of(const std::string& b, size_t byte) {
+    source_position at{1, 1};
+    for (size_t i = 0; i < byte;) {
+        char32_t c;
+        if (b[i] == '\n') {
+            ++at.line, at.column = 1, ++i;
+            continue;
+        }
+        decode(b, i, c);
+        ++at.column;
+    }
+    return at;
+}
+
 // A source that is no UTF-8 text at all, told once: UTF-16 by its
-// byte-order mark or by NUL bytes at every other place, or lines that end
-// in CR alone, more of them than end in LF. Empty when the source reads as lines of UTF-8.
+// byte-order mark or by NUL bytes at every other place, a DOS code page by
+// its bytes, or lines that end in CR alone, more of them than end in LF.
+// Empty when the source reads as lines of UTF-8.
 std::string unreadable_form(const std::string& b) {
     if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF"))
         return "the source is UTF-16, by its byte-order mark: save it as UTF-8";
@@ -124,6 +167,15 @@ std::string unreadable_form(const std::string& b) {
     size_t lone_cr = 0, lf = size_t(std::count(b.begin(), b.end(), '\n'));
     for (size_t i = 0; i < b.size(); ++i) lone_cr += b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n');
     if (lone_cr > lf) return "the source's lines end in CR alone: save it with LF or CR LF line ends";
+    if (stray_bytes stray = stray_bytes_of(b); stray.most) {
+        source_position at = place_of(b, stray.first);
+        bool windows = reads_as_windows(b);
+        return "the source is not UTF-8: its bytes from 80h on, the first " +
+               hex(static_cast<unsigned char>(b[stray.first]), 2) + "h at line " + std::to_string(at.line) +
+               ", column " + std::to_string(at.column) + ", are those of " +
+               (windows ? "Windows-1252 or Latin-1" : "a DOS code page, as a DOS editor saves it,") +
+               " by the look of them: convert it with iconv -f " + (windows ? "CP1252" : "CP437") + " -t UTF-8";
+    }
     return "";
 }
 
@@ -150,19 +202,20 @@ std::vector<source_line> read_source(const std::string& utf8, diagnostics& out) 
             char32_t c = 0;
             if (!decode(utf8, k, c)) {
                 out.error(at, "byte " + hex(static_cast<unsigned char>(utf8[k - 1]), 2) + "h is not UTF-8");
+                line.typed += U'\uFFFD';
                 ++column;
                 continue;
             }
-            ++column;
             std::string bytes, written = utf8.substr(start, k - start);
-            if (c == byte_order_mark && number == 1 && at.column == 1) {
-                column = 1;
-                continue;
-            }
+            if (c == byte_order_mark && number == 1 && at.column == 1) continue;
+            ++column;
+            line.typed += c;
             if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
                 bytes = char(c);
             } else if (auto form = ascii_forms.find(c); form != ascii_forms.end()) {
                 bytes = form->second;
+                if (bytes.find_first_not_of(std::string(" ") + unbreakable_space) != std::string::npos)
+                    out.changed(at, text_change::typographic);
             } else if (auto pc = pc_bytes().find(c); pc != pc_bytes().end() && c >= 0x80) {
                 char b = char(pc->second);
                 if (b == '\n' || b == '\r')

@@ -16,11 +16,13 @@ struct source_line {
     int number = 0;
     std::string text;          // IBM PC characters, no tabs, no line end
     std::vector<int> columns;  // the source column of each byte, and one past the end
+    std::u32string typed;      // the characters as typed, column by column from 1
 
     source_position at(size_t byte) const { return {number, columns[std::min(byte, text.size())]}; }
 };
 
 // Characters that the PC set lacks are errors in out, with their place; a
-// source that is UTF-16, or whose lines end in CR alone, is one error and
-// no lines.
+// source that is UTF-16, in a DOS code page, or whose lines end in CR
+// alone, is one error and no lines. A character given in ASCII is recorded
+// in out's changes.
 std::vector<source_line> read_source(const std::string& utf8, diagnostics& out);

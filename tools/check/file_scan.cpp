@@ -189,6 +189,8 @@ constexpr char save_as_cp437[] = "save the file as CP437 (DOS's own character se
 
 }  // namespace
 
+bool reads_as_windows(const std::string& bytes) { return first_windows_byte(bytes) < bytes.size(); }
+
 bool scan_help_file(const char* dos_name, uint16_t limit, std::string host_bytes, file_scan& scan) {
     scan = {};
     scan.bytes = std::move(host_bytes);

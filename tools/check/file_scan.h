@@ -21,6 +21,10 @@ struct reader_line {
 // stands for Windows-1252 and Latin-1, which share their letters.
 enum class text_encoding { cp437, utf8, utf16, windows };
 
+// Whether bytes that are no UTF-8 read far likelier as Windows-1252 or
+// Latin-1 than as CP437, as the checker judges a file's encoding.
+bool reads_as_windows(const std::string& bytes);
+
 struct file_scan {
     std::string bytes;  // the whole file, or as much of it as the checker reads
     bool whole = true;  // bytes are the whole file

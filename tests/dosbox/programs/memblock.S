@@ -1,7 +1,8 @@
 # Test-only program: prints, in hex to standard output, the largest free
-# block of conventional memory and the size of its own environment block,
-# both in paragraphs, then the interrupt vectors 09h, 10h, 13h, 1Ch and 28h
-# as segment and offset: "LLLL EEEE SSSS:OOOO ...".
+# block of conventional memory, the size of its own environment block and
+# the largest free block of upper memory (0 without any), in paragraphs,
+# then the interrupt vectors 09h, 10h, 13h, 1Ch and 28h as segment and
+# offset: "LLLL EEEE UUUU SSSS:OOOO ...".
 #
 # A .COM owns all free memory while it runs, so it first shrinks its own
 # block to what it uses, its stack moved inside. Its name has as many
@@ -36,6 +37,36 @@ _start:
         mov     %ax, %es
         mov     %es:block_paragraphs, %ax
         pop     %es
+        call    put_hex
+        # Upper memory's: asked with the link made and a strategy of upper
+        # memory alone, both put back.
+        xor     %bp, %bp
+        mov     $0x5802, %ax
+        int     $dos
+        jc      2f
+        mov     %al, %dl                # the link
+        mov     $0x5800, %ax
+        int     $dos
+        mov     %al, %dh                # the strategy
+        mov     $0x5803, %ax
+        mov     $1, %bx
+        int     $dos
+        jc      1f                      # no upper memory
+        mov     $0x5801, %ax
+        mov     $0x40, %bx
+        int     $dos
+        mov     $0x48, %ah
+        mov     $0xFFFF, %bx
+        int     $dos                    # fails: BX = the largest
+        mov     %bx, %bp
+        mov     $0x5801, %ax
+        movzbw  %dh, %bx
+        int     $dos
+1:      mov     $0x5803, %ax
+        movzbw  %dl, %bx
+        int     $dos
+2:      inc     %di
+        mov     %bp, %ax
         call    put_hex
         mov     $vectors, %si
 1:      lodsb
@@ -77,7 +108,7 @@ put_hex:
 
         .data
 report:
-        .ascii  "0000 0000"
+        .ascii  "0000 0000 0000"
         .rept   5
         .ascii  " 0000:0000"
         .endr

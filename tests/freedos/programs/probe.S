@@ -14,6 +14,9 @@
 #   PROBE T          takes INT 28h, passing each call on, and stays resident:
 #                    a program loaded after TOPICPOP that took one of its
 #                    vectors
+#   PROBE U SIZE     takes upper memory, in blocks that own themselves and
+#                    so stay, until no free upper block is larger than SIZE
+#                    paragraphs (hex): "upper LLLL", the largest left
 #
 # It shrinks its own block first, so that the memory it reports is what any
 # program started here would find.
@@ -55,6 +58,8 @@ _start:
         je      say_ready
         cmp     $'T', %al
         je      take_vector
+        cmp     $'U', %al
+        je      fill_upper_memory
         mov     $usage_text, %si
         call    put_text
         mov     $0x4C01, %ax
@@ -299,6 +304,54 @@ take_vector:
 passing_hook:
         ljmp    *%cs:old_vector
 
+# ---- PROBE U --------------------------------------------------------------------
+
+fill_upper_memory:
+        call    read_hex
+        mov     %ax, %bp                # the largest block to leave
+        call    link_upper_memory
+        mov     $0x5800, %ax
+        int     $dos
+        push    %ax                     # the strategy, put back at the end
+        mov     $0x5801, %ax
+        mov     $0x40, %bx              # first fit, upper memory alone
+        int     $dos
+1:      mov     $0x48, %ah
+        mov     $0xFFFF, %bx
+        int     $dos                    # fails: BX = the largest free block
+        cmp     %bp, %bx
+        jbe     3f
+        # All but SIZE and a header of it, which stay free behind; all of it
+        # when that leaves nothing to take.
+        mov     %bx, %cx
+        sub     %bp, %bx
+        dec     %bx
+        jnz     2f
+        mov     %cx, %bx
+2:      mov     $0x48, %ah
+        int     $dos
+        jc      3f
+        push    %es
+        dec     %ax
+        mov     %ax, %es
+        inc     %ax
+        mov     %ax, %es:mcb_owner
+        movl    $0x4C4C4946, %es:mcb_name       # "FILL"
+        movb    $0, %es:mcb_name + 4
+        pop     %es
+        jmp     1b
+3:      mov     %bx, %di
+        pop     %bx
+        mov     $0x5801, %ax
+        int     $dos
+        call    restore_upper_memory
+        mov     $upper_text, %si
+        call    put_text
+        mov     %di, %ax
+        call    put_hex
+        call    put_newline
+        jmp     done
+
 # ---- Reading the command tail and writing to the port ----------------------------
 
 skip_blanks:
@@ -401,5 +454,7 @@ taken_text:
         .asciz  "taken\n"
 ready_text:
         .asciz  "ready "
+upper_text:
+        .asciz  "upper "
 usage_text:
-        .asciz  "usage: PROBE M|V|P bottom field|D bottom field|W|R word|T\n"
+        .asciz  "usage: PROBE M|V|P bottom field|D bottom field|W|R word|T|U size\n"
