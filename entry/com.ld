@@ -68,6 +68,9 @@ SECTIONS
     /* Last bytes, for start-up's move from the top down. */
     __transient_size = SIZEOF(.transient);
     __transient_load_last = __transient_load + __transient_size - 1;
+    /* What start-up clears: the static data, and as much of the stack area
+       as the file covered, so that no byte of start-up's part is kept. */
+    __cleared_end = MAX(__bss_end, __transient_load + __transient_size);
     __transient_last = ADDR(.transient) + __transient_size - 1;
     .transient.bss (NOLOAD) : { *(.transient.bss) }
     __program_end = .;

@@ -5,7 +5,8 @@
 # run, behind the memory that will be kept; there start-up makes sure that
 # the processor is a 386 or later, puts the command tail aside, moves the
 # resident image down to where it runs, over the tail and the loader, clears
-# the static data and runs main; its result is the exit status.
+# the static data (and what the file left in the stack area) and runs main;
+# its result is the exit status.
 #undef i386     /* the compiler's name for its target, the assembler's .arch */
         .code16
         # Up to the processor check, code that an 8086 runs: the assembler
@@ -100,7 +101,7 @@ start_up_entry:
         movw    $__image_size, %cx
         rep movsb
         movw    $__bss_start, %di
-        movw    $__bss_end, %cx
+        movw    $__cleared_end, %cx
         subw    %di, %cx
         xorb    %al, %al
         rep stosb

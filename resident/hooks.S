@@ -1,18 +1,18 @@
 # The five hooks that notice the hot key and pick a safe moment for the
-# pop-up, and the two handlers that stand in for the foreground program's
+# pop-up, and the three handlers that stand in for the foreground program's
 # during one. All run on the interrupted program's stack, reach their data
 # through CS, and keep every register they do not hand back. What a previous
 # handler returns, upper halves and all, is the caller's, as it would be
-# without the hook; only the keyboard hook's own BIOS call is made for us,
-# through service_call.S, which keeps every upper half and every register
-# but the AX and DX it hands back.
+# without the hook; the hooks make no BIOS or DOS call of their own (the
+# pop-up's are pop_up.S's).
 #include "resident/interrupt_level.h"
 
         .code16
         .text
 
 hot_key_make_code = 0x35         # the slash key, which also carries "?"
-ctrl_held = 0x04                 # in the BIOS shift state
+bda_shift_state = 0x17           # 40:17h, the shift state that INT 16h 02h gives
+ctrl_held = 0x04                 # in it
 pic_command = 0x20
 end_of_interrupt = 0x20
 read_in_service = 0x0B           # OCW3: the next read of port 20h gives the ISR
@@ -23,6 +23,8 @@ keyboard_control = 0x61
 bda_segment = 0x40
 bda_keyboard_flags = 0x96        # the AT BIOS's keyboard flags at 40:96h
 last_byte_was_e0 = 0x02
+bda_break_flag_byte = 0x71       # 40:71h, its bit 7 set by Ctrl+Break
+bios_break_flag = 0x80
 
 # Calls the previous handler of a hooked interrupt as the caller's own INT
 # would have: with the caller's flags, from the return frame, under its
@@ -39,23 +41,26 @@ last_byte_was_e0 = 0x02
 
 # INT 09h. Interrupts enabled except across the EOI. The hot key is
 # acknowledged and swallowed; every other byte goes to the previous handler
-# with the registers and stack as they came. The shift-state call hands back
-# DX as the BIOS left it, and AX: PUSHA keeps both, in the bytes a push of
-# AX took, 14 bytes deeper into the interrupted program's stack.
+# with the registers and stack as they came. The shift state is read from
+# the BIOS data, where the E0h flag below is mended too, not through INT 16h:
+# 02h only reads 40:17h, and a call from inside IRQ 1, before the BIOS's own
+# handler has run, would enter whatever has hooked INT 16h (an idle or a
+# macro program) from a hardware interrupt, 38 bytes deeper into the
+# interrupted program's stack.
         .globl  keyboard_hook
 keyboard_hook:
         sti
         pusha
+        push    %ds
+        push    $bda_segment
+        pop     %ds
         in      $keyboard_data, %al
         cmp     $hot_key_make_code, %al
         jne     1f
-        mov     $get_shift_state, %ah
-        callw   keyboard_service        # the interrupted program's upper halves kept
-        test    $ctrl_held, %al
+        testb   $ctrl_held, bda_shift_state
         jz      1f
         in      $keyboard_control, %al
-        # The value read kept on the stack, less deep than the shift-state
-        # call above went. size: -2 bytes against a copy in AH
+        # The value read kept on the stack. size: -2 bytes against a copy in AH
         push    %ax
         or      $0x80, %al
         out     %al, $keyboard_control
@@ -65,11 +70,7 @@ keyboard_hook:
         # next byte, a Ctrl or Shift release say, as a grey key's and leave
         # the key held. Its AT flag cleared as if no E0h had come; it is clear
         # already behind any other byte.
-        push    %ds
-        push    $bda_segment
-        pop     %ds
         andb    $~last_byte_was_e0 & 0xFF, bda_keyboard_flags
-        pop     %ds
         cli
         mov     $end_of_interrupt, %al
         out     %al, $pic_command
@@ -80,9 +81,11 @@ keyboard_hook:
         mov     %cs:RB(POPUP_ACTIVE), %al
         xor     $1, %al                 # 1 outside a pop-up, 0 during one
         or      %al, %cs:RB(POPUP_REQUESTED)
+        pop     %ds
         popa
         iret
-1:      popa
+1:      pop     %ds
+        popa
         ljmp    *%cs:RB(OLD_KEYBOARD_VECTOR)
 
 # Answers in ZF: set when no pop-up may start here, clear when one may.
@@ -132,6 +135,13 @@ timer_hook:
         pop     %bx
         or      %ah, %al
         jnz     8f
+        # Nor on DOS's own stack, the busy byte's segment: a kernel that
+        # lowers the byte on its way out with interrupts enabled, before it
+        # leaves its stack, would be entered again there. From the idle
+        # interrupt DOS runs on that stack as a matter of course, and allows it.
+        mov     %ss, %ax
+        cmp     %cs:RB(INDOS_FLAG) + 2, %ax
+        je      8f
         call    may_not_pop_up_here
         jz      8f                      # ZF: none may start here
         # Another interrupt still in service (a keyboard handler that has not
@@ -234,8 +244,25 @@ critical_error_hook:
 2:      mov     $0, %al                 # ignore
 1:      iret
 
+# INT 1Bh during a pop-up, which the BIOS calls for Ctrl+Break once it has
+# set its break flag: the flag cleared, as DOS may read it, and DOS's own
+# handler, which would leave a break pending, not called. So the break never
+# reaches the foreground; its empty key word the browser reads as no key.
+# Runs on into break_hook's IRET. size: -1 byte against its own
+        .globl  bios_break_hook
+bios_break_hook:
+        push    %ds
+        push    $bda_segment
+        pop     %ds
+        andb    $~bios_break_flag & 0xFF, bda_break_flag_byte
+        pop     %ds
+bios_break_hook_end:
+
 # INT 23h during a pop-up: a Ctrl+C or Ctrl+Break seen by DOS is ignored,
 # so it neither runs the foreground program's handler nor ends it.
         .globl  break_hook
 break_hook:
         iret
+        .if break_hook - bios_break_hook_end
+        .error "bios_break_hook must run on into break_hook"
+        .endif

@@ -88,26 +88,15 @@ install_resident:
         jb      2f
         sub     $2, %bx
 2:      mov     %bx, %ss:RB(CRITICAL_ERROR_FLAG)
-        mov     $keyboard_vector, %al
-        mov     $RB(OLD_KEYBOARD_VECTOR), %si
-        mov     $keyboard_hook, %dx
+        # Each row of taken_vectors: the vector, its hook, the field.
+        mov     $taken_vectors, %di
+4:      mov     (%di), %al
+        mov     2(%di), %dx
+        mov     4(%di), %si
         call    take_over_vector
-        mov     $timer_vector, %al
-        mov     $RB(OLD_TIMER_VECTOR), %si
-        mov     $timer_hook, %dx
-        call    take_over_vector
-        mov     $disk_vector, %al
-        mov     $RB(OLD_DISK_VECTOR), %si
-        mov     $disk_hook, %dx
-        call    take_over_vector
-        mov     $idle_vector, %al
-        mov     $RB(OLD_IDLE_VECTOR), %si
-        mov     $idle_hook, %dx
-        call    take_over_vector
-        mov     $video_vector, %al
-        mov     $RB(OLD_VIDEO_VECTOR), %si
-        mov     $video_hook, %dx
-        call    take_over_vector
+        add     $6, %di
+        cmp     $taken_vectors_end, %di
+        jb      4b
         mov     %ss, %ax
         mov     %cs, %bx
         cmp     %ax, %bx
@@ -128,7 +117,7 @@ install_resident:
 
 # Vector AL: the handler found goes to the offset, segment pair at SS:SI,
 # then the vector points at SS:DX. Each vector is read just before it is
-# replaced.
+# replaced. Keeps DI.
 take_over_vector:
         mov     $get_vector, %ah
         int     $dos

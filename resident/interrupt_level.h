@@ -19,12 +19,7 @@ free_memory = 0x49              /* ES = the block */
 
 video_bios = 0x10
 get_video_mode = 0x0F           /* AL = mode, BH = the display page shown */
-get_shift_state = 0x02          /* INT 16h: AL = the shift state byte */
 
-keyboard_vector = 0x09
-timer_vector = 0x1C
-disk_vector = 0x13
-video_vector = 0x10
-idle_vector = 0x28
+bios_break_vector = 0x1B        /* the BIOS calls it for Ctrl+Break */
 break_vector = 0x23
 critical_error_vector = 0x24

@@ -74,8 +74,8 @@ pop_up:
         pop     %esp
         ret
 
-# The pop-up's own transfer area, critical-error handler and break handler
-# in place of the interrupted program's. DS = CS on the interrupted stack;
+# The pop-up's own transfer area, critical-error handler and break handlers
+# (DOS's Ctrl+C and the BIOS's Ctrl+Break) in place of the interrupted program's. DS = CS on the interrupted stack;
 # changes AX, BX, DX, SI, ES. Ends in install_stand_in, which follows (the
 # linker script holds it there). size: -4 bytes against a call and a return
 enter_dos_context:
@@ -89,6 +89,10 @@ enter_dos_context:
         mov     $critical_error_vector, %al
         mov     $RB(SAVED_CRITICAL_ERROR_VECTOR), %si
         mov     $critical_error_hook, %dx
+        call    install_stand_in
+        mov     $bios_break_vector, %al
+        mov     $RB(SAVED_BIOS_BREAK_VECTOR), %si
+        mov     $bios_break_hook, %dx
         call    install_stand_in
         mov     $break_vector, %al
         mov     $RB(SAVED_BREAK_VECTOR), %si
@@ -120,6 +124,9 @@ leave_dos_context:
         call    call_dos_with_saved_address
         mov     $(set_vector << 8 | break_vector), %ax
         mov     $RB(SAVED_BREAK_VECTOR), %si
+        call    call_dos_with_saved_address
+        mov     $(set_vector << 8 | bios_break_vector), %ax
+        mov     $RB(SAVED_BIOS_BREAK_VECTOR), %si
         call    call_dos_with_saved_address
         mov     $set_dta, %ah
         mov     $RB(SAVED_DTA), %si

@@ -41,6 +41,7 @@ struct [[gnu::packed]] resident_block_fields {
     segment_offset saved_break_vector;
     uint16_t critical_error_flag;  // offset in indos_flag's segment
     offset_segment old_video_vector;
+    segment_offset saved_bios_break_vector;
 };
 
 extern resident_block_fields resident_block;
@@ -65,4 +66,5 @@ static_assert(offsetof(resident_block_fields, dos_major_version) == RB_DOS_MAJOR
 static_assert(offsetof(resident_block_fields, saved_break_vector) == RB_SAVED_BREAK_VECTOR);
 static_assert(offsetof(resident_block_fields, critical_error_flag) == RB_CRITICAL_ERROR_FLAG);
 static_assert(offsetof(resident_block_fields, old_video_vector) == RB_OLD_VIDEO_VECTOR);
+static_assert(offsetof(resident_block_fields, saved_bios_break_vector) == RB_SAVED_BIOS_BREAK_VECTOR);
 static_assert(sizeof(resident_block_fields) == RB_SIZE);

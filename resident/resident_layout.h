@@ -26,4 +26,6 @@
    and out of the foreground's video BIOS calls. */
 #define RB_CRITICAL_ERROR_FLAG 51    /* offset, in the busy byte's segment */
 #define RB_OLD_VIDEO_VECTOR 53
-#define RB_SIZE 57
+/* Behind those: where the BIOS's Ctrl+Break interrupt led before a pop-up. */
+#define RB_SAVED_BIOS_BREAK_VECTOR 57  /* segment, then offset */
+#define RB_SIZE 61

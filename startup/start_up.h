@@ -2,7 +2,8 @@
 #pragma once
 
 // Prints the sign-on, takes the help directory from the one argument and
-// hands over to installation. Returns the exit status only when it does
-// not stay resident: after the usage text, 0 for /? (which gets a short
-// help behind it) and 1 otherwise.
+// hands over to installation, or to the copy already resident, or removes
+// that copy for /U. Returns the exit status only when it does not stay
+// resident: 0 for /? (which gets a short help behind it), for a copy
+// resident given the folder and for a removal, 1 for everything else.
 int start_up(int argument_count, char* arguments[]);

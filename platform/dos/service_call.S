@@ -1,8 +1,7 @@
-# The keyboard, idle and DOS services as compiled code and the keyboard hook
-# call them. Compiled code keeps values in all eight 32-bit registers, and a
-# service may return with the upper half of any of them changed (option
-# ROMs, disk caches and memory managers use 32-bit registers), some lose BP,
-# SI or DI too; the keyboard hook's registers are the interrupted program's.
+# The keyboard, idle and DOS services as compiled code calls them. Compiled
+# code keeps values in all eight 32-bit registers, and a service may return
+# with the upper half of any of them changed (option ROMs, disk caches and
+# memory managers use 32-bit registers), some lose BP, SI or DI too.
 # Interrupt handlers that the hardware calls, in the middle of any program,
 # keep every register, and are trusted to.
         .code16

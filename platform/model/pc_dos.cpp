@@ -214,7 +214,7 @@ uint8_t pc_model::critical_error_type() const {
 }
 
 uint32_t pc_model::critical_error_flag_address() const {
-    return dos_major_version >= 3 ? indos_address - 1 : indos_address + 1;
+    return dos_major_version >= 3 ? indos_address() - 1 : indos_address() + 1;
 }
 
 // As DOS: the flag is set while the handler runs, and an answer that is not
@@ -575,7 +575,7 @@ void pc_model::free_process_memory(uint16_t owner) {
 // memory only where there is some.
 void pc_model::memory_service(pc_registers& r) {
     ++dos_calls[r.ah()];
-    constexpr uint16_t error_invalid_block = 9;
+    constexpr uint16_t error_blocks_destroyed = 7, error_invalid_block = 9;
     switch (r.ah()) {
     case 0x48:
         if (!first_memory_block) break;
@@ -615,8 +615,16 @@ void pc_model::memory_service(pc_registers& r) {
             return;
         }
         if (dos_major_version >= 5 && r.al() == 0x03 && upper_memory_start && r.bx <= 1) {
+            // A chain that no longer reaches conventional memory's last block
+            // is DOS's "memory control blocks destroyed".
+            const uint16_t last = last_conventional_block();
+            if (!last) {
+                r.carry = true;
+                r.ax = error_blocks_destroyed;
+                return;
+            }
             upper_memory_linked = r.bx;
-            write8(linear(last_conventional_block(), 0), upper_memory_linked ? 'M' : 'Z');
+            write8(linear(last, 0), upper_memory_linked ? 'M' : 'Z');
             r.carry = false;
             return;
         }
@@ -680,8 +688,8 @@ void pc_model::dos_service(pc_registers& r) {
         break;
     case 0x34:
         ++dos_calls[0x34];
-        r.es = uint16_t(indos_address >> 4);
-        r.bx = uint16_t(indos_address & 0xF);
+        r.es = indos_segment;
+        r.bx = indos_offset;
         break;
     case 0x35:
         ++dos_calls[0x35];

@@ -98,11 +98,11 @@ uint16_t key_word(uint8_t scan, bool extended, uint8_t shift_flags) {
 
 }  // namespace
 
-void pc_model::keyboard_scan_code(uint8_t code) {
+bool pc_model::keyboard_scan_code(uint8_t code) {
     uint8_t flags = read8(bda_keyboard_flags);
     if (code == 0xE0) {
         write8(bda_keyboard_flags, flags | last_byte_was_e0);
-        return;
+        return false;
     }
     // Whatever follows E0h, a release too, is taken for a grey key's.
     const bool extended = flags & last_byte_was_e0;
@@ -141,6 +141,12 @@ void pc_model::keyboard_scan_code(uint8_t code) {
     }
     default:
         if (release) break;
+        if (scan == 0x46 && extended && (shift_flags & ctrl)) {
+            key_buffer.assign(1, 0x0000);
+            write8(bda_break_flag, read8(bda_break_flag) | break_flag_set);
+            write8(bda_keyboard_flags, flags);
+            return true;
+        }
         if (scan == 0x3A) { shift_flags ^= caps_lock; break; }
         if (scan == 0x45) { shift_flags ^= num_lock; break; }
         if (uint16_t word = key_word(scan, extended, shift_flags)) type_key(word);
@@ -149,4 +155,5 @@ void pc_model::keyboard_scan_code(uint8_t code) {
     write8(bda_keyboard_flags, flags);
     write8(bda_shift_state, shift_flags);
     write8(bda_left_shift_keys, left_keys);
+    return false;
 }

@@ -51,6 +51,8 @@ constexpr uint32_t bda_left_shift_keys = 0x418;   // byte: bit 0 the left Ctrl h
 constexpr uint32_t bda_keyboard_flags = 0x496;    // byte: bit 1 the last byte was E0h, bits 2 and 3
                                                   // the right Ctrl and the right Alt held
 constexpr uint8_t last_byte_was_e0 = 0x02;        // of bda_keyboard_flags
+constexpr uint32_t bda_break_flag = 0x471;        // byte: bit 7 set by Ctrl+Break, cleared by whoever reads it
+constexpr uint8_t break_flag_set = 0x80;
 constexpr uint32_t memory_size = 0x110000;  // 1 MB and the area above it
 
 // What the INT 24h handler answers for a file operation on a drive marked
@@ -200,7 +202,10 @@ struct pc_model : pc_state {
     std::filesystem::path drive_root;   // what C:\ is
     std::filesystem::path current_directory_of_drive;  // relative to drive_root, for paths without a leading backslash
     std::vector<pc_mounted_folder> mounted_folders;
-    uint32_t indos_address = 0x00700;   // linear address of the DOS busy byte
+    // The DOS busy byte as INT 21h 34h gives it: in DOS's own data segment,
+    // which its stack shares.
+    uint16_t indos_segment = 0x0070, indos_offset = 0;
+    uint32_t indos_address() const { return linear(indos_segment, indos_offset); }
     // The memory chain, once start_memory_chain has laid it out: where DOS
     // keeps its list of lists (INT 21h 52h; the first block's segment in the
     // word below it), conventional memory's top, and the upper memory's
@@ -227,8 +232,11 @@ struct pc_model : pc_state {
 
     // The BIOS keyboard interrupt's work for one byte from port 60h: shift
     // state, E0 prefix, and the key word into the buffer. A byte behind E0h
-    // is a grey key's, its release too, as the AT BIOS reads it.
-    void keyboard_scan_code(uint8_t code);
+    // is a grey key's, its release too, as the AT BIOS reads it. Ctrl+Break
+    // (E0h 46h with Ctrl held) empties the buffer but for the empty key word
+    // and sets the break flag, bit 7 of 40:71h; true then, as the BIOS calls
+    // INT 1Bh next.
+    bool keyboard_scan_code(uint8_t code);
     void type_key(uint16_t key_word);  // straight into the buffer
 
     // The text buffer that the BIOS shows: B000h on a monochrome adapter

@@ -38,10 +38,14 @@ PATIENCE_SECONDS = 30.0
 # After a key event that leaves no trace in the BIOS's data, for the keyboard
 # controller to hand it to the machine alone.
 KEY_EVENT_GAP_SECONDS = 0.05
-# In the BIOS data area (segment 40h): the shift flags and the key buffer's tail.
+# In the BIOS data area (segment 40h): the shift flags, the key buffer's head
+# and tail and where the buffer starts, and the break flag that Ctrl+Break sets.
 SHIFT_FLAGS = 0x17
 SHIFT_BITS = {"ctrl": 0x04, "shift": 0x02}
+KEY_BUFFER_HEAD = 0x1A
 KEY_BUFFER_TAIL = 0x1C
+KEY_BUFFER_START = 0x80
+BIOS_BREAK_FLAG = 0x71
 # The pop-up's promise: this much of the stack area beyond its deepest use.
 STACK_HEADROOM = 512
 
@@ -692,6 +696,43 @@ def device_name(c: Context):
         pc.close()
 
 
+def ctrl_break_in_the_window(c: Context):
+    """Ctrl+Break in the window over a program that polls DOS for a key: after Esc
+    the break reaches it neither through the BIOS's flag, nor through DOS, nor as the
+    empty key word; the program goes on and reads the next key."""
+    pc = c.boot([c.setup.start(HELP_PATH), "PROBE L", "PROBE R done"])
+    try:
+        pc.report("looping")
+        before = pc.settled_screen()
+        pc.hot_key()
+        pc.wait_for_screen(main_menu(before), "the main menu over a program that polls")
+        # The BIOS empties its key buffer for Ctrl+Break and puts the empty word at its
+        # start; a key first, when the buffer's next word is that one already.
+        bios = pc.memory(0x400, 0x100)
+        start = struct.unpack_from("<H", bios, KEY_BUFFER_START)[0]
+        if struct.unpack_from("<H", bios, KEY_BUFFER_TAIL)[0] == start + 2:
+            pc.key("a")
+        pc.key("ctrl", "pause", stored=False)
+        pc.wait_for_bios(lambda bios: struct.unpack_from("<HH", bios, KEY_BUFFER_HEAD) == (start + 2, start + 2),
+                         "Ctrl+Break's empty word in the key buffer, read")
+        pc.wait_for_screen(main_menu(before), "the main menu after Ctrl+Break")
+        pc.key("esc")
+        pc.wait_for_screen(before.cells, "Esc after Ctrl+Break", cursor=before.cursor)
+        bios = pc.memory(0x400, 0x100)
+        if bios[BIOS_BREAK_FLAG] & 0x80:
+            raise CheckFailed("after Esc the BIOS's break flag (40:71h bit 7) is set")
+        head, tail = struct.unpack_from("<HH", bios, KEY_BUFFER_HEAD)
+        if head != tail:
+            raise CheckFailed(f"after Esc the key buffer holds {(tail - head) % 32 // 2} words")
+        pc.type("x")
+        line = pc.report("")
+        if line != "key 78":
+            raise CheckFailed(f"the polling program told {line!r} after Esc, not that it read the x")
+        pc.report("ready done")
+    finally:
+        pc.close()
+
+
 def small_upper_block(c: Context):
     """LH into an upper memory block too small for start-up: one line, status 1, nothing
     taken or hooked, and DOS's memory chain whole, where it once halted the PC. The largest
@@ -737,6 +778,7 @@ CASES = {
     "memory_taken": Case(memory_taken),
     "second_start_and_removal": Case(second_start_and_removal),
     "device_name": Case(device_name),
+    "ctrl_break_in_the_window": Case(ctrl_break_in_the_window),
     "small_upper_block": Case(small_upper_block, setups=("jemm_lh",)),
 }
 

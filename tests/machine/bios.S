@@ -18,6 +18,8 @@
         ret
         .org    BIOS_RETURN_TRAP
         int     $0xFF
+        .org    BIOS_DOS_REENTERED
+        int     $0xFF
         .org    BIOS_SERVICES_END
 
 # IRQ 0. As the IBM BIOS: interrupts on, count the tick, the user tick, and
@@ -39,16 +41,19 @@
         iret
 
 # IRQ 1: the byte at port 60h into the model's shift state and key buffer,
-# the acknowledge toggle of port 61h, then the end of interrupt. Keeps every
-# register. The model keeps the shift state in the BIOS data as the AT BIOS
-# does, with its flag of an E0h just taken in 40:96h, by which it reads the
-# next byte, a release too, as a grey key's.
+# INT 1Bh for Ctrl+Break (the service's carry), the acknowledge toggle of
+# port 61h, then the end of interrupt. Keeps every register. The model keeps
+# the shift state in the BIOS data as the AT BIOS does, with its flag of an
+# E0h just taken in 40:96h, by which it reads the next byte, a release too,
+# as a grey key's.
         .org    BIOS_KEYBOARD_HANDLER
         sti
         push    %ax
         inb     $0x60, %al
         call    BIOS_SCAN_CODE_SERVICE
-        inb     $0x61, %al
+        jnc     1f
+        int     $0x1B
+1:      inb     $0x61, %al
         movb    %al, %ah
         orb     $0x80, %al
         outb    %al, $0x61
@@ -83,4 +88,37 @@
 
         .org    BIOS_WAIT_LOOPS
         .word   0
+
+# INT 21h as a DOS kernel takes it: onto its own stack in DOS's data segment
+# and interrupts enabled, then the busy byte raised for its work; on the way
+# out the busy byte lowered while interrupts are still enabled and it is still
+# on its own stack, as some kernels do; back on the caller's stack, the
+# service itself, done as the stub does it. Entered again while it runs on its
+# own stack, it would overwrite its frames there: the machine stops.
+        .org    BIOS_DOS_ENTRY
+        push    %ax
+        mov     %ss, %ax
+        cmp     $DOS_DATA_SEGMENT, %ax
+        je      BIOS_DOS_REENTERED
+        mov     %sp, %cs:BIOS_DOS_CALLER_STACK
+        mov     %ss, %cs:BIOS_DOS_CALLER_STACK + 2
+        mov     $DOS_DATA_SEGMENT, %ax
+        mov     %ax, %ss
+        mov     $DOS_STACK_TOP, %sp
+        sti
+        push    %ds
+        push    %bx
+        mov     %ax, %ds
+        incb    DOS_BUSY_BYTE_OFFSET
+        call    BIOS_WAIT               # the work, on DOS's stack
+        decb    DOS_BUSY_BYTE_OFFSET
+        pop     %bx
+        pop     %ds
+        cli
+        lss     %cs:BIOS_DOS_CALLER_STACK, %sp
+        pop     %ax
+        jmp     BIOS_VECTOR_STUBS + 0x21 * BIOS_STUB_SIZE
+
+        .org    BIOS_DOS_CALLER_STACK
+        .word   0, 0
         .org    BIOS_SIZE

@@ -101,8 +101,16 @@ void pc_machine::bios_service(uint16_t offset) {
     if (offset < 256 * BIOS_STUB_SIZE) {
         vector_service(uint8_t(offset / BIOS_STUB_SIZE));
     } else if (offset == BIOS_SCAN_CODE_SERVICE) {
-        pc.keyboard_scan_code(uint8_t(reg(UC_X86_REG_AX)));
+        const bool ctrl_break = pc.keyboard_scan_code(uint8_t(reg(UC_X86_REG_AX)));
+        set_reg(UC_X86_REG_EFLAGS, ctrl_break ? reg(UC_X86_REG_EFLAGS) | carry_flag : reg(UC_X86_REG_EFLAGS) & ~carry_flag);
         if (on_keyboard_interrupt) on_keyboard_interrupt(*this);
+    } else if (offset == BIOS_DOS_REENTERED) {
+        // Behind the AX it pushed, the INT's return address.
+        const uint32_t frame = pc_model::linear(uint16_t(reg(UC_X86_REG_SS)), uint16_t(reg(UC_X86_REG_SP) + 2));
+        char text[80];
+        std::snprintf(text, sizeof text, "DOS entered again while it runs on its own stack, from %04X:%04X",
+                      pc.read16(frame + 2), pc.read16(frame));
+        stop(text);
     } else if (offset == BIOS_RETURN_TRAP && nesting > 0) {
         nested_returned = true;
         uc_emu_stop(uc());

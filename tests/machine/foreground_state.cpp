@@ -82,6 +82,9 @@ std::string foreground_difference(const foreground_state& before, const foregrou
     const uint32_t resident_start = pc_model::linear(resident_psp, 0);
     const uint32_t resident_end = resident_start + uint32_t(resident_paragraphs) * 16;
     const uint32_t ticks = pc_model::linear(BDA_SEGMENT, BDA_TICK_COUNT);
+    // What the DOS entry of enter_dos_on_its_own_stack uses for any caller.
+    const uint32_t dos_stack_top = pc_model::linear(DOS_DATA_SEGMENT, DOS_STACK_TOP);
+    const uint32_t dos_caller_stack = pc_model::linear(BIOS_SEGMENT, BIOS_DOS_CALLER_STACK);
     const uint32_t stack_pointer = pc_model::linear(uint16_t(before.registers[ss_index]),
                                                     uint16_t(before.registers[esp_index]));
     constexpr uint32_t block = 4096;  // compared whole first, for speed
@@ -96,6 +99,8 @@ std::string foreground_difference(const foreground_state& before, const foregrou
         if (at >= resident_start && at < resident_end) continue;
         if (at >= ticks && at < ticks + 4) continue;
         if (at < stack_pointer && at + interrupt_frames_below_sp >= stack_pointer) continue;
+        if (at < dos_stack_top && at + interrupt_frames_below_sp >= dos_stack_top) continue;
+        if (at >= dos_caller_stack && at < dos_caller_stack + 4) continue;
         char what[48];
         std::snprintf(what, sizeof what, "%s byte %05X", at < 0x400 ? "vector table" : "memory", at);
         return hex(what, before.memory[at], after.memory[at]);

@@ -30,7 +30,8 @@ std::string screen_difference(const foreground_state& before, const foreground_s
 
 // The first difference, described for a test message; empty when none.
 // Skipped: the resident program's memory block at resident_psp, the timer's
-// tick count, and the interrupt frames that may lie below the foreground's
-// stack pointer.
+// tick count, the interrupt frames that may lie below the foreground's
+// stack pointer, and DOS's own stack and the caller's stack pointer that
+// its entry keeps.
 std::string foreground_difference(const foreground_state& before, const foreground_state& after,
                                   uint16_t resident_psp, uint16_t resident_paragraphs);

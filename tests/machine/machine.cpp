@@ -81,7 +81,8 @@ void pc_machine::install_bios() {
     pc.set_vector(0x13, BIOS_SEGMENT, BIOS_DISK_HANDLER);
     pc.set_vector(0x10, BIOS_SEGMENT, BIOS_VIDEO_HANDLER);
     pc.write16(pc_model::linear(BDA_SEGMENT, 0x10), pc.equipment);
-    pc.indos_address = pc_model::linear(dos_data_segment, dos_busy_byte_offset);
+    pc.indos_segment = dos_data_segment;
+    pc.indos_offset = dos_busy_byte_offset;
     pc.start_memory_chain(environment_segment - 1, memory_top_segment);
     pc.on_critical_error = [this](pc_model&) { return raise_critical_error(); };
     set_reg(UC_X86_REG_EFLAGS, 0x0002);
@@ -115,12 +116,14 @@ uint32_t pc_machine::read32(uint16_t segment, uint16_t offset) const {
     return read16(segment, offset) | uint32_t(read16(segment, uint16_t(offset + 2))) << 16;
 }
 
-uint8_t pc_machine::dos_busy() const { return pc.read8(pc.indos_address); }
-void pc_machine::set_dos_busy(uint8_t value) { pc.write8(pc.indos_address, value); }
+uint8_t pc_machine::dos_busy() const { return pc.read8(pc.indos_address()); }
+void pc_machine::set_dos_busy(uint8_t value) { pc.write8(pc.indos_address(), value); }
 uint8_t pc_machine::critical_error_flag() const { return pc.read8(pc.critical_error_flag_address()); }
 void pc_machine::set_critical_error_flag(uint8_t value) { pc.write8(pc.critical_error_flag_address(), value); }
 
 void pc_machine::set_bios_wait(uint16_t loops) { write16(BIOS_SEGMENT, BIOS_WAIT_LOOPS, loops); }
+
+void pc_machine::enter_dos_on_its_own_stack() { pc.set_vector(0x21, BIOS_SEGMENT, BIOS_DOS_ENTRY); }
 
 void pc_machine::push16(uint16_t value) {
     uint16_t sp = uint16_t(reg(UC_X86_REG_SP) - 2);

@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "platform/model/pc_model.h"
+#include "tests/machine/bios_layout.h"
 #include "tests/machine/interrupt_controller.h"
 
 // Where things live in the machine's first megabyte, besides the IVT at 0,
 // the BIOS in F000h and the text buffers.
-constexpr uint16_t dos_data_segment = 0x0070;    // DOS's own data
-constexpr uint16_t dos_busy_byte_offset = 0x0321;
+constexpr uint16_t dos_data_segment = DOS_DATA_SEGMENT;  // DOS's own data, bios_layout.h's
+constexpr uint16_t dos_busy_byte_offset = DOS_BUSY_BYTE_OFFSET;
 constexpr uint16_t device_header_offset = 0x0040;  // shown to INT 24h handlers in BP:SI
 constexpr uint16_t environment_segment = 0x0100;  // every program's, behind the first memory block's header
 constexpr uint16_t environment_paragraphs = 8;
@@ -138,6 +139,13 @@ public:
     // INT 10h and INT 13h wait this many loop turns with interrupts enabled
     // before the service, as a BIOS waiting for the retrace or the drive.
     void set_bios_wait(uint16_t loops);
+
+    // INT 21h from here on through the entry of a DOS kernel that runs on
+    // its own stack (BIOS_DOS_ENTRY in bios.S), with a moment on the way in
+    // and one on the way out where interrupts are enabled, the busy byte is
+    // 0 and DOS is still on its stack. Entered again there, the machine
+    // stops with a fault.
+    void enter_dos_on_its_own_stack();
 
     // Before each INT 21h service, with the caller's registers; a test can
     // raise interrupts there that the caller takes once DOS returns.

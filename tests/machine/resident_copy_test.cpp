@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,15 +42,18 @@ struct other_library {
     ~other_library() { std::filesystem::remove_all(folder); }
 };
 
-// TOPICPOP started again, behind what stays resident; what it printed.
+// TOPICPOP (or the image given) started again, behind what stays resident;
+// what it printed. before_run sees the machine once it is loaded.
 struct run_again {
     uint16_t psp = 0;
     stop_reason reason = stop_reason::fault;
     std::string printed;
-    run_again(pc_machine& m, const char* tail, uint16_t segment = 0) {
+    run_again(pc_machine& m, const char* tail, uint16_t segment = 0,
+              const std::function<void()>& before_run = nullptr, const std::vector<uint8_t>& image = topicpop_com()) {
         const size_t before = m.teletype.size();
-        psp = m.load_com(topicpop_com(), tail, segment ? segment : m.next_program_segment(), "C:\\TOPICPOP.COM");
-        reason = m.run(5'000'000);
+        psp = m.load_com(image, tail, segment ? segment : m.next_program_segment(), "C:\\TOPICPOP.COM");
+        if (before_run) before_run();
+        reason = m.run(20'000'000);
         printed = m.teletype.substr(before);
     }
     // The last line printed.
@@ -223,28 +227,234 @@ TEST(ResidentCopy, RemovalIsRefusedWhileALaterProgramHoldsAVector) {
     ASSERT_TRUE(t.leave_pop_up());
 }
 
-// The copy loaded high is found through the upper memory's blocks; a
-// damaged chain ends the search where the damage is, and nothing is taken
-// for a copy: a block that is neither 'M' nor 'Z', or one whose size would
-// lead past 1 MB.
-TEST(ResidentCopy, TheSearchStopsAtADamagedChain) {
-    enum class damage { none, neither_m_nor_z, past_1_mb };
-    for (damage d : {damage::none, damage::neither_m_nor_z, damage::past_1_mb}) {
-        SCOPED_TRACE(testing::Message() << "damage " << int(d));
+// A walk that meets a damaged block at or below the copy says so, and the
+// start changes nothing: no second copy, no new folder, and /U keeps the
+// copy. Every block from the first to the copy's own, broken in turn as the
+// second start finds the chain: a type that is neither 'M' nor 'Z', a size
+// that leads past 1 MB (a whole chain lying at the address it wraps to,
+// which a walk that wrapped would take for the rest), and a size that leads
+// into a block's data. The copy is loaded high, behind the system block
+// between conventional and upper memory.
+TEST(ResidentCopy, ADamagedChainIsSaidAndNothingChanges) {
+    enum class damage { none, type, past_1_mb, into_data };
+    constexpr uint16_t wrapped_to = 0x0090;  // free below the first block
+    struct broken {
+        damage how;
+        uint8_t type;
+    };
+    std::vector<broken> ways = {{damage::none, 0}, {damage::past_1_mb, 0}, {damage::into_data, 0}};
+    for (uint8_t type : {uint8_t(0x00), uint8_t('X'), uint8_t('m'), uint8_t('z'), uint8_t(0xFF)}) ways.push_back({damage::type, type});
+    for (const char* tail : {" C:\\OTHER", " /U"})
+        for (size_t block = 0;; ++block) {
+            bool past_the_copy = false, last_block = false;
+            for (const broken& way : ways) {
+                SCOPED_TRACE(testing::Message() << tail << ", block " << block << ", damage " << int(way.how) << " "
+                                                << int(way.type));
+                resident_pc t(resident_pc::no_installation);
+                t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
+                t.psp = t.m.load_com(topicpop_com(), " C:", 0xD001, "C:\\TOPICPOP.COM");
+                ASSERT_EQ(t.m.run(5'000'000), stop_reason::program_ended);
+                ASSERT_TRUE(t.m.ended.kept_resident);
+                const std::vector<uint32_t> vectors_before = vectors(t.m);
+                run_again again(t.m, tail, first_program_segment, [&] {
+                    const std::vector<pc_model::memory_block> chain = t.m.pc.memory_chain();
+                    ASSERT_LT(block, chain.size());
+                    const pc_model::memory_block b = chain[block];
+                    past_the_copy = b.header >= t.psp - 1;
+                    last_block = b.type == 'Z';
+                    const uint32_t header = pc_model::linear(b.header, 0);
+                    switch (way.how) {
+                    case damage::none: break;
+                    case damage::type: t.m.pc.write8(header, way.type); break;
+                    case damage::past_1_mb:
+                        t.m.pc.write16(header + 3, uint16_t(0x10000 + wrapped_to - b.header - 1));
+                        t.m.pc.write8(pc_model::linear(wrapped_to, 0), 'Z');
+                        t.m.pc.write16(pc_model::linear(wrapped_to, 1), 0);
+                        t.m.pc.write16(pc_model::linear(wrapped_to, 3), 1);
+                        break;
+                    case damage::into_data: t.m.pc.write16(header + 3, uint16_t(b.paragraphs + 1)); break;
+                    }
+                });
+                ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
+                EXPECT_FALSE(t.m.ended.kept_resident) << "a second copy installed";
+                EXPECT_FALSE(t.m.pc.upper_memory_linked);
+                const bool removal = tail == std::string(" /U");
+                if (way.how == damage::none) {
+                    EXPECT_EQ(t.m.ended.status, 0);
+                    continue;
+                }
+                // A walk reads no size of the last block.
+                if (last_block && way.how != damage::type) continue;
+                EXPECT_EQ(t.m.ended.status, 1);
+                EXPECT_EQ(again.last_line(), "TopicPop found DOS's memory chain damaged: nothing changed.");
+                EXPECT_EQ(help_path_of(t), "C:\\");
+                EXPECT_EQ(vectors(t.m), vectors_before) << (removal ? "removed" : "changed");
+            }
+            if (past_the_copy) break;
+        }
+}
+
+// Two copies of this program, the later over the first's vectors, as a
+// start that could not find the first leaves them: a second start gives the
+// new folder to the one the vectors lead to, and each /U removes the copy
+// the vectors lead to, the later first, wherever each lies in memory.
+TEST(ResidentCopy, OfTwoCopiesTheOneTheVectorsLeadToGoesFirst) {
+    for (bool first_high : {false, true}) {
+        SCOPED_TRACE(first_high ? "the first loaded high, the later low below it" : "both low, the later above");
         resident_pc t(resident_pc::no_installation);
-        t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
-        t.psp = t.m.load_com(topicpop_com(), " C:", 0xD001, "C:\\TOPICPOP.COM");
+        if (first_high) t.m.pc.start_memory_chain(environment_segment - 1, memory_top_segment, 0xD000, 0xE000);
+        other_library other(t.m.pc);
+        const std::vector<uint32_t> vectors_before = vectors(t.m);
+        const uint32_t free_before = t.m.pc.free_paragraphs();
+        const uint16_t first =
+            t.m.load_com(topicpop_com(), " C:", first_high ? 0xD001 : t.m.next_program_segment(), "C:\\TOPICPOP.COM");
         ASSERT_EQ(t.m.run(5'000'000), stop_reason::program_ended);
         ASSERT_TRUE(t.m.ended.kept_resident);
-        // The system block between conventional and upper memory, before the copy.
-        const uint32_t header = pc_model::linear(memory_top_segment - 1, 0);
-        if (d == damage::past_1_mb) t.m.pc.write16(header + 3, 0xFFF0);
-        if (d == damage::neither_m_nor_z) t.m.pc.write8(header, 'X');
-        run_again again(t.m, " C:\\OTHER", first_program_segment);
+        // Hidden from the later's walk: its block names another owner meanwhile.
+        const uint32_t first_owner = pc_model::linear(uint16_t(first - 1), 1);
+        t.m.pc.write16(first_owner, 0x0008);
+        run_again later(t.m, first_high ? " /L C:" : " C:", first_high ? first_program_segment : 0);
+        t.m.pc.write16(first_owner, first);
+        ASSERT_EQ(later.reason, stop_reason::program_ended) << t.m.fault_text;
+        ASSERT_TRUE(t.m.ended.kept_resident);
+
+        run_again again(t.m, " C:\\OTHER");
         ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
-        EXPECT_EQ(t.m.ended.kept_resident, d != damage::none) << "installed when nothing is found";
-        EXPECT_EQ(help_path_of(t), d == damage::none ? "C:\\OTHER\\" : "C:\\");
-        EXPECT_FALSE(t.m.pc.upper_memory_linked);
+        EXPECT_EQ(again.last_line(), "TopicPop was resident already and now reads C:\\OTHER\\");
+        t.psp = first;
+        EXPECT_EQ(help_path_of(t), "C:\\");
+        t.psp = later.psp;
+        EXPECT_EQ(help_path_of(t), "C:\\OTHER\\");
+
+        for (uint16_t copy : {later.psp, first}) {
+            SCOPED_TRACE(copy == first ? "the first's removal" : "the later's removal");
+            t.psp = copy;
+            t.steady_foreground(0);
+            ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
+            EXPECT_NE(t.row(6).find(copy == first ? "Fixture library" : "Other library"), std::string::npos) << t.row(6);
+            ASSERT_TRUE(t.leave_pop_up());
+            run_again removal(t.m, " /U");
+            ASSERT_EQ(removal.reason, stop_reason::program_ended) << t.m.fault_text;
+            EXPECT_EQ(t.m.ended.status, 0);
+            EXPECT_EQ(removal.last_line(), "TopicPop was removed from memory.");
+        }
+        EXPECT_EQ(vectors(t.m), vectors_before);
+        EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
+        run_again none(t.m, " /U");
+        EXPECT_EQ(none.last_line(), "TopicPop is not resident: nothing removed.");
+    }
+}
+
+// Another build loaded since, its hooks at the same offsets in its own
+// segment, over this one's vectors: a second start of this build says the
+// copy found comes behind it and changes nothing; this build's /U takes none
+// of the other's vectors for its own and removes nothing; the other's own
+// /U, then this one's, remove both.
+TEST(ResidentCopy, AnotherBuildLoadedSinceComesFirst) {
+    resident_pc t;
+    ASSERT_TRUE(t.m.ended.kept_resident);
+    const uint16_t ours = t.psp;
+    other_library other(t.m.pc);
+    const std::vector<uint32_t> vectors_ours = vectors(t.m);
+    const std::vector<uint8_t> image = other_build();
+    run_again theirs(t.m, " C:\\OTHER", 0, nullptr, image);
+    ASSERT_EQ(theirs.reason, stop_reason::program_ended) << t.m.fault_text;
+    ASSERT_TRUE(t.m.ended.kept_resident);
+    const std::vector<uint32_t> vectors_theirs = vectors(t.m);
+    const uint32_t free_before = t.m.pc.free_paragraphs();
+
+    run_again again(t.m, " C:\\HELP");
+    ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
+    EXPECT_EQ(t.m.ended.status, 1);
+    EXPECT_FALSE(t.m.ended.kept_resident);
+    EXPECT_EQ(again.last_line(), "TopicPop is resident behind another build: nothing changed.");
+    EXPECT_EQ(help_path_of(t), "C:\\");
+
+    run_again refused(t.m, " /U");
+    ASSERT_EQ(refused.reason, stop_reason::program_ended) << t.m.fault_text;
+    EXPECT_EQ(t.m.ended.status, 1);
+    EXPECT_EQ(refused.last_line(), "TopicPop stays: a later program took over 09h 1Ch 13h 28h 10h; remove it first.");
+    EXPECT_EQ(vectors(t.m), vectors_theirs);
+    EXPECT_EQ(t.m.pc.free_paragraphs(), free_before);
+
+    t.psp = theirs.psp;
+    t.steady_foreground(0);
+    ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
+    EXPECT_EQ(t.row(6, 15, 27), "Other library");
+    ASSERT_TRUE(t.leave_pop_up());
+
+    run_again their_removal(t.m, " /U", 0, nullptr, image);
+    EXPECT_EQ(their_removal.last_line(), "TopicPop was removed from memory.");
+    EXPECT_EQ(vectors(t.m), vectors_ours);
+    run_again our_removal(t.m, " /U");
+    EXPECT_EQ(our_removal.last_line(), "TopicPop was removed from memory.");
+    t.psp = ours;
+}
+
+// A program that stays resident in the block from segment on, paragraphs of
+// it (0: all that is free there), its own; with a vector, INT 28h leads into
+// it, to a far jump on to the handler it found; text at each offset given.
+void resident_program(pc_machine& m, uint16_t segment, uint16_t paragraphs, bool takes_a_vector,
+                      const std::string& text = "", std::vector<uint32_t> at = {}) {
+    m.pc.give_memory(segment, paragraphs, segment);
+    for (uint32_t offset : at)
+        for (size_t i = 0; i < text.size(); ++i) m.pc.write8(pc_model::linear(segment, 0) + offset + uint32_t(i), uint8_t(text[i]));
+    if (!takes_a_vector) return;
+    const uint32_t jump = pc_model::linear(segment, 0x100);
+    m.pc.write8(jump, 0xEA);
+    m.pc.write16(jump + 1, m.pc.vector_offset(0x28));
+    m.pc.write16(jump + 3, m.pc.vector_segment(0x28));
+    m.pc.set_vector(0x28, segment, 0x100);
+}
+
+// Another build is another TopicPop's sign-on in the memory of a program that
+// one of the five vectors leads into: a program that only holds the text,
+// wherever it holds it (a buffer of what was typed or shown, say), is none,
+// nor is one that takes a vector but holds no sign-on. The sign-on is looked
+// for in a block's first 65,520 bytes, a block of more than 64 KB too; and
+// the walk ends at the last block, a program's own too.
+TEST(ResidentCopy, AnotherBuildIsMoreThanItsSignOn) {
+    const std::string probe = "\r\n TopicPop, ";
+    const std::string banner = probe + "pop-up help for whatever program runs. ";
+    struct program {
+        uint16_t segment, paragraphs;
+        bool takes_a_vector;
+        std::string text;
+        std::vector<uint32_t> at;
+        bool another_build;
+    };
+    std::vector<program> programs;
+    for (const std::string& text : {probe, banner, banner + '\0'})
+        for (uint32_t at : {0x00u, 0x5Cu, 0x1234u, 0x8000u - uint32_t(text.size())})
+            for (bool vector : {false, true}) programs.push_back({0x6000, 0x800, vector, text, {at}, vector});
+    programs.push_back({0x6000, 0x800, true, "", {}, false});
+    programs.push_back({0x6000, 0x800, true, probe.substr(0, 11), {0x200}, false});
+    // Past what 16 bits count of a block of 1010h paragraphs.
+    programs.push_back({0x6000, 0x1010, true, probe, {0x1000}, true});
+    programs.push_back({0x6000, 0x1010, true, probe, {0xFFF0 - 12}, true});
+    // The last block of the chain.
+    programs.push_back({0x9000, 0, true, "", {}, false});
+    programs.push_back({0x9000, 0, true, probe, {0x300}, true});
+    for (const program& p : programs) {
+        SCOPED_TRACE(testing::Message() << std::hex << "at " << p.segment << ", " << p.paragraphs << " paragraphs, "
+                                        << (p.takes_a_vector ? "a vector, " : "") << p.text.size() << " bytes of text at "
+                                        << (p.at.empty() ? 0 : p.at[0]));
+        for (const char* tail : {" /U", " C:"}) {
+            SCOPED_TRACE(tail);
+            pc_machine m;
+            resident_program(m, p.segment, p.paragraphs, p.takes_a_vector, p.text, p.at);
+            run_again start(m, tail);
+            ASSERT_EQ(start.reason, stop_reason::program_ended) << m.fault_text;
+            if (tail == std::string(" /U")) {
+                EXPECT_EQ(m.ended.status, 1);
+                EXPECT_EQ(start.last_line(), p.another_build
+                                                 ? "Another build of TopicPop is resident: its own TOPICPOP /U removes it."
+                                                 : "TopicPop is not resident: nothing removed.");
+            } else {
+                EXPECT_TRUE(m.ended.kept_resident);
+                EXPECT_EQ(start.printed.find("Another build") != std::string::npos, p.another_build) << start.printed;
+            }
+        }
     }
 }
 

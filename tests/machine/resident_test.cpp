@@ -196,6 +196,9 @@ TEST(HotKey, OnlyCtrlWithTheSlashMakeCodeCounts) {
         EXPECT_EQ(t.popup_requested(), c.hot_key);
         EXPECT_EQ(t.m.pc.key_buffer, c.buffered);
         EXPECT_EQ(t.m.pic.in_service, 0);
+        // The shift state read where the BIOS keeps it: nothing that hooks
+        // INT 16h is entered from inside IRQ 1.
+        EXPECT_EQ(t.m.stub_calls[0x16], 0u);
         // Every byte but the hot key's make code reached the previous handler unchanged.
         std::vector<uint8_t> passed;
         bool swallowed = false;
@@ -338,8 +341,9 @@ TEST(PopUp, ThePopUpUsesItsOwnDosStateAndGivesTheProgramsBack) {
     resident_pc t;
     uint16_t program = t.foreground(small_program::computing);
     auto vectors = [&] {
-        std::array<uint32_t, 2> v{};
+        std::array<uint32_t, 3> v{};
         for (int i = 0; i < 2; ++i) v[i] = t.m.read32(0, uint16_t((0x23 + i) * 4));
+        v[2] = t.m.read32(0, 0x1B * 4);
         return v;
     };
     auto before = vectors();
@@ -351,10 +355,44 @@ TEST(PopUp, ThePopUpUsesItsOwnDosStateAndGivesTheProgramsBack) {
     EXPECT_EQ(t.m.pc.vector_offset(0x24), t.symbols["critical_error_hook"]);
     EXPECT_EQ(t.m.pc.vector_offset(0x23), t.symbols["break_hook"]);
     EXPECT_EQ(t.m.pc.vector_segment(0x24), t.psp);
+    EXPECT_EQ(t.m.pc.vector_offset(0x1B), t.symbols["bios_break_hook"]);
     ASSERT_TRUE(t.leave_pop_up());
     EXPECT_EQ(vectors(), before);
     EXPECT_EQ(t.m.pc.dta_segment, program);
     EXPECT_EQ(t.m.pc.dta_offset, 0x0080);
+}
+
+// Ctrl+Break in the window: the handler that INT 1Bh had (DOS's, which
+// would leave a break pending) is not called, the BIOS's break flag is as
+// before, and the browser takes the empty key word for no key. A break the
+// foreground has not yet seen stays; outside the window Ctrl+Break reaches
+// the handler as ever.
+TEST(PopUp, CtrlBreakInTheWindowNeverReachesTheForeground) {
+    const std::initializer_list<uint8_t> ctrl_break = {0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D};
+    for (bool pending_before : {false, true}) {
+        SCOPED_TRACE(pending_before ? "a break pending before" : "none pending before");
+        resident_pc t;
+        t.foreground(small_program::computing);
+        t.m.pc.write8(bda_break_flag, pending_before ? break_flag_set : 0);
+        ASSERT_TRUE(t.pop_up_on_next_tick()) << t.m.fault_text;
+        if (!pending_before) {
+            t.m.press_key(ctrl_break);
+            t.idle_at_last_key = t.idle_in_pop_up;
+            ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        }
+        EXPECT_TRUE(t.main_menu_shown());
+        ASSERT_TRUE(t.leave_pop_up());
+        EXPECT_EQ(t.m.stub_calls[0x1B], 0u) << "INT 1Bh's handler ran";
+        EXPECT_EQ(t.m.pc.read8(bda_break_flag), pending_before ? break_flag_set : 0);
+        EXPECT_TRUE(t.m.pc.key_buffer.empty());
+
+        t.m.pc.write8(bda_break_flag, 0);
+        t.m.press_key(ctrl_break);
+        t.m.run(100000);
+        EXPECT_EQ(t.m.stub_calls[0x1B], 1u);
+        EXPECT_EQ(t.m.pc.read8(bda_break_flag), break_flag_set);
+        EXPECT_EQ(t.m.pc.key_buffer, std::deque<uint16_t>{0x0000});
+    }
 }
 
 TEST(PopUp, EveryRegisterFlagAndTheStackPositionSurvive) {

@@ -7,6 +7,7 @@
 #include "tests/machine/bios_layout.h"
 #include "tests/machine/foreground_state.h"
 #include "tests/machine/resident_pc.h"
+#include "tests/machine/sweep.h"
 
 namespace {
 
@@ -78,6 +79,56 @@ TEST(SafeMoment, ATickInsideASlowBiosCallOfTheForegroundWaitsForItsEnd) {
         EXPECT_EQ(t.byte(c.busy_field), 1);
         EXPECT_EQ(t.pop_ups, 0u);
         EXPECT_TRUE(t.popup_requested());
+        // The next tick once the call has ended, whatever the loop's length.
+        ASSERT_TRUE(t.to_loop_head(fg));
         served_and_left_as_it_was(t, fg, before);
+    }
+}
+
+// A DOS kernel that runs its INT 21h on its own stack and has interrupts
+// enabled there while its busy byte reads 0, on the way in and on the way
+// out: a tick at every instruction of that entry, the request pending, starts
+// no pop-up on DOS's stack (which would enter DOS again there), and the
+// request is served afterwards.
+TEST(SafeMoment, NoPopUpFromATickWhileDosRunsOnItsOwnStack) {
+    const uint32_t entry = pc_model::linear(BIOS_SEGMENT, BIOS_DOS_ENTRY);
+    const uint32_t service = pc_model::linear(BIOS_SEGMENT, BIOS_VECTOR_STUBS + 0x21 * BIOS_STUB_SIZE);
+    uint64_t length = 0;
+    for (uint64_t k = 0; k <= length || length == 0; ++k) {
+        SCOPED_TRACE(testing::Message() << "instruction " << k);
+        resident_pc t;
+        t.m.enter_dos_on_its_own_stack();
+        t.m.set_bios_wait(2);
+        uint16_t fg = t.steady_foreground(STEADY_DOS);
+        ASSERT_TRUE(t.to_loop_head(fg));
+        const foreground_state before = capture_foreground(t.m);
+        t.hot_key();
+        ASSERT_EQ(t.m.run_until([&] { return t.popup_requested(); }, 100000), stop_reason::predicate);
+        ASSERT_EQ(t.m.run_to(entry, 100000), stop_reason::predicate);
+        if (length == 0) {
+            length = instructions_until(t.m, [&] { return t.m.linear_ip() == service; });
+            ASSERT_GT(length, 10u);
+            k = ~uint64_t(0);  // the sweep starts at 0
+            continue;
+        }
+        t.m.run(k);
+        t.m.tick();
+        bool on_dos_stack = false;
+        t.also_on_dos_call = [&](pc_machine&, const pc_registers& r) {
+            if (r.ah() == 0x2F) on_dos_stack = t.word(RB_INTERRUPTED_STACK) == dos_data_segment;
+        };
+        // Else the next tick that finds the foreground outside DOS.
+        t.m.run_until([&] { return t.popup_active(); }, 5000);
+        if (!t.popup_active()) {
+            ASSERT_TRUE(t.to_loop_head(fg)) << t.m.fault_text;
+            t.m.tick();
+        }
+        ASSERT_TRUE(t.run_until_waiting()) << t.m.fault_text;
+        EXPECT_FALSE(on_dos_stack);
+        EXPECT_TRUE(t.main_menu_shown());
+        ASSERT_TRUE(t.leave_pop_up());
+        ASSERT_TRUE(t.to_loop_head(fg)) << t.m.fault_text;
+        EXPECT_EQ(foreground_difference(before, capture_foreground(t.m), t.psp, t.m.resident_paragraphs), "");
+        EXPECT_EQ(t.pop_ups, 1u);
     }
 }

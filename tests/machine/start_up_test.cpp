@@ -153,9 +153,11 @@ TEST(StartUp, OneArgumentBecomesTheHelpPathWithOneBackslash) {
         std::string help_path;
     } cases[] = {
         {" C:\\HELP", "C:\\HELP\\"},
-        {" C:\\HELP\\", "C:\\HELP\\\\"},
+        {" C:\\HELP\\", "C:\\HELP\\"},
+        {" C:\\", "C:\\"},
         {" \"\"", "\\"},
         {" " + std::string(72, 'D'), std::string(72, 'D') + "\\"},
+        {" " + std::string(71, 'D') + "\\", std::string(71, 'D') + "\\"},
         // As long as DOS passes one: the last character in the tail's last byte.
         {std::string(118, ' ') + " C:\\HELP", "C:\\HELP\\"},
     };

@@ -33,8 +33,13 @@ for file in TOPICPOP.COM README.md LICENSE docs/authoring.md docs/topicpop.png d
 done
 # Every picture and document the installed texts link to is there beside them.
 for text in README.md docs/authoring.md; do
-    # Links outside code: a code span may show the form of one.
-    for link in $(sed 's/`[^`]*`//g' "$share/$text" | grep -o "](\([^)]*\))" | sed "s/^](//; s/)\$//" | grep -v "://"); do
+    # Links outside code: a code span or a fenced example may show the form
+    # of one; a fence closes at a run of its character as long as its own.
+    outside_code() {
+        awk '{ if (f) { if (match($0, /^(```+|~~~+)/) && RLENGTH >= f && substr($0, 1, 1) == c) f = 0; next }
+               if (match($0, /^(```+|~~~+)/)) { f = RLENGTH; c = substr($0, 1, 1); next } print }' "$1"
+    }
+    for link in $(outside_code "$share/$text" | sed 's/`[^`]*`//g' | grep -o "](\([^)]*\))" | sed "s/^](//; s/)\$//" | grep -v "://"); do
         [ -e "$(dirname "$share/$text")/$link" ] || fail "$share/$text links $link, which is not installed"
     done
 done

@@ -268,7 +268,7 @@ TEST(BuilderOutput, AnEmptyFolderNameIsBadUsage) {
 // that the build would have made.
 TEST(BuilderOutput, AFailedBuildMakesNoFolder) {
     scratch_library library({});
-    std::ofstream(library.parent / "help.md") << "# Help\n\nText before the first topic.\n";
+    std::ofstream(library.parent / "help.md") << "# Help\n\n## Page\n\nA smile \xF0\x9F\x98\x80, which the PC lacks.\n";
     command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " help.md -o new/lib");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_FALSE(fs::exists(library.parent / "new"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tool_run.h"
+#include "tools/common/cp437.h"
 
 namespace fs = std::filesystem;
 
@@ -109,17 +110,34 @@ TEST(Builder, MenusAndNames) {
                                       "four.txt:Four", "five.txt:Five"})},
           {"one.txt", dos_lines({"One."})}, {"two.txt", dos_lines({"Two."})}, {"three.txt", dos_lines({"Three."})},
           {"four.txt", dos_lines({"Four."})}, {"five.txt", dos_lines({"Five."})}}},
-        {"six topics", "# Help\n\n## One\nA.\n## Two\nB.\n## Three\nC.\n## Four\nD.\n## Five\nE.\n## Six\nF.\n",
-         {"source.md:13:4: error: sixth ## topic: the main menu holds five, F1 to F5", not_written_one_error}, 1, {}},
+        {"six topics are grouped in order into two menus",
+         "# Help\n\n## One\nA.\n## Two\nB.\n## Three\nC.\n## Four\nD.\n## Five\nE.\n## Six\nF.\n",
+         {"source.md:13:4: warning: the main menu would hold 6 topics, more than five: they are grouped in order into "
+          "menus of up to five",
+          "source.md: 9 files, 6 pages written to lib: 0 errors, 1 warning; 6 topics grouped into 2 menus"},
+         0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "one.mnu:One to Three", "four.mnu:Four to Six"})},
+          {"one.mnu", dos_lines({".title:One to Three", "one.txt:One", "two.txt:Two", "three.txt:Three"})},
+          {"four.mnu", dos_lines({".title:Four to Six", "four.txt:Four", "five.txt:Five", "six.txt:Six"})},
+          {"one.txt", dos_lines({"A."})}, {"two.txt", dos_lines({"B."})}, {"three.txt", dos_lines({"C."})},
+          {"four.txt", dos_lines({"D."})}, {"five.txt", dos_lines({"E."})}, {"six.txt", dos_lines({"F."})}}},
         {"a topic with ### topics is a menu of its own",
          "# Help\n\n## Printing\n\n### Choosing a printer\n\nLaser or ink.\n\n### Paper {#sizes.txt}\n\nA4.\n",
          {"source.md: 4 files, 2 pages written to lib: 0 errors, 0 warnings"}, 0,
          {{"mainhelp.mnu", dos_lines({".title:Help", "printing.mnu:Printing"})},
           {"printing.mnu", dos_lines({".title:Printing", "choosing.txt:Choosing a printer", "sizes.txt:Paper"})},
           {"choosing.txt", dos_lines({"Laser or ink."})}, {"sizes.txt", dos_lines({"A4."})}}},
-        {"six ### topics", "# Help\n\n## Menu\n\n### A\nA.\n### B\nB.\n### C\nC.\n### D\nD.\n### E\nE.\n### F\nF.\n",
-         {"source.md:15:5: error: sixth ### topic under \"Menu\": a menu holds five, F1 to F5", not_written_one_error},
-         1, {}},
+        {"a menu of six ### topics goes on in a second beside it",
+         "# Help\n\n## Menu\n\n### A\nA.\n### B\nB.\n### C\nC.\n### D\nD.\n### E\nE.\n### F\nF.\n",
+         {"source.md:15:5: warning: menu \"Menu\" would hold 6 topics, more than five: it goes on in \"Menu (2)\" "
+          "beside it",
+          "source.md: 9 files, 6 pages written to lib: 0 errors, 1 warning"},
+         0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "menu.mnu:Menu", "menu2.mnu:Menu (2)"})},
+          {"menu.mnu", dos_lines({".title:Menu", "a.txt:A", "b.txt:B", "c.txt:C", "d.txt:D", "e.txt:E"})},
+          {"menu2.mnu", dos_lines({".title:Menu (2)", "f.txt:F"})},
+          {"a.txt", dos_lines({"A."})}, {"b.txt", dos_lines({"B."})}, {"c.txt", dos_lines({"C."})},
+          {"d.txt", dos_lines({"D."})}, {"e.txt", dos_lines({"E."})}, {"f.txt", dos_lines({"F."})}}},
         {"made names stay unique, and DOS devices are left out",
          "## Printing\n\nA.\n\n## Printing paper\n\nB.\n\n## Con\n\nC.\n\n## Über alles\n\nD.\n",
          {"source.md: 5 files, 4 pages written to lib: 0 errors, 0 warnings"}, 0,
@@ -145,20 +163,48 @@ TEST(Builder, MenusAndNames) {
           "to 8 characters, then may have a dot and 1 to 3 more, without blanks or any of \"*+,./:;<=>?[]|",
           not_written_one_error},
          1, {}},
-        {"text before the first ##", "# Help\n\nWelcome.\n\n## Page\n\nText.\n",
-         {"source.md:3:1: error: text before the first ## heading: the main menu shows only its # title and topics",
-          not_written_one_error},
-         1, {}},
-        {"text between a ## and its first ###", "## Menu\n\nIntro.\n\n### Sub\n\nText.\n",
-         {"source.md:3:1: error: text between a ## heading and its first ###: a menu shows only its topics",
-          not_written_one_error},
-         1, {}},
-        {"a topic text wider than a menu shows",
+        {"text before the first ## is a page of its own, named after the title",
+         "# Help\n\nWelcome.\n\n## Page\n\nText.\n",
+         {"source.md:3:1: warning: text between the title and the first topic: a page of its own, \"Help\", first in "
+          "its menu",
+          "source.md: 3 files, 2 pages written to lib: 0 errors, 1 warning"},
+         0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "help.txt:Help", "page.txt:Page"})},
+          {"help.txt", dos_lines({"Welcome."})}, {"page.txt", dos_lines({"Text."})}}},
+        {"the title's own text is told of once",
+         "# Help\n\n```\n" + std::string(71, 'c') + "\n```\n\n## Page\n\nText.\n",
+         {"source.md:3:1: warning: text between the title and the first topic: a page of its own, \"Help\", first in "
+          "its menu",
+          "source.md:4:71: warning: code line is 71 columns wide, more than the 70 of a page line: wrapped, its rest "
+          "behind \xC2\xBB (told once a block)",
+          "source.md: 3 files, 2 pages written to lib: 0 errors, 2 warnings"},
+         0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "help.txt:Help", "page.txt:Page"})},
+          {"help.txt", dos_lines({std::string(70, 'c'), "\xAF c"})}, {"page.txt", dos_lines({"Text."})}}},
+        {"and without a title, \"Introduction\"", "Welcome.\n\n## Page\n\nText.\n",
+         {"source.md:1:1: warning: text before the first heading: a page of its own, \"Introduction\", first in its "
+          "menu",
+          "source.md: 3 files, 2 pages written to lib: 0 errors, 1 warning"},
+         0,
+         {{"mainhelp.mnu", dos_lines({"introduc.txt:Introduction", "page.txt:Page"})},
+          {"introduc.txt", dos_lines({"Welcome."})}, {"page.txt", dos_lines({"Text."})}}},
+        {"text between a ## and its first ### is the first page of its menu",
+         "## Menu\n\nIntro.\n\n### Sub\n\nText.\n",
+         {"source.md:3:1: warning: text between the heading \"Menu\" and its first sub-heading: a page of its own, "
+          "\"Menu\", first in its menu",
+          "source.md: 4 files, 2 pages written to lib: 0 errors, 1 warning"},
+         0,
+         {{"mainhelp.mnu", dos_lines({"menu.mnu:Menu"})},
+          {"menu.mnu", dos_lines({".title:Menu", "menu.txt:Menu", "sub.txt:Sub"})},
+          {"menu.txt", dos_lines({"Intro."})}, {"sub.txt", dos_lines({"Text."})}}},
+        {"a topic text wider than a menu shows is cut, and its page shows it whole",
          "## " + std::string(51, 'x') + "\n\nText.\n",
-         {"source.md:1:4: error: topic text is 51 columns: TOPICPOP shows the first 50, \"" + std::string(50, 'x') +
-              "\"",
-          not_written_one_error},
-         1, {}},
+         {"source.md:1:4: warning: topic text is 51 columns: the menu shows the first 50, \"" + std::string(50, 'x') +
+              "\", and its page the whole heading",
+          built_one_page.substr(0, built_one_page.size() - 10) + "1 warning"},
+         0,
+         {{"mainhelp.mnu", dos_lines({"xxxxxxxx.txt:" + std::string(50, 'x')})},
+          {"xxxxxxxx.txt", dos_lines({std::string(51, 'x'), "", "Text."})}}},
     };
     for (const auto& c : cases) expect_build(c);
 }
@@ -169,13 +215,16 @@ TEST(Builder, Pages) {
         {"five pages", page_source("Page 1.\n\n---\n\nPage 2.\n\n---\n\nPage 3.\n\n---\n\nPage 4.\n\n---\n\nPage 5.\n"),
          {"source.md: 2 files, 5 pages written to lib: 0 errors, 0 warnings"}, 0,
          page_library({"Page 1.", ".pg", "Page 2.", ".pg", "Page 3.", ".pg", "Page 4.", ".pg", "Page 5."})},
-        {"six pages",
+        {"a sixth page goes on in a second page file, after the first in its menu",
          page_source("Page 1.\n\n---\n\nPage 2.\n\n---\n\nPage 3.\n\n---\n\nPage 4.\n\n---\n\nPage 5.\n\n---\n\n"
                      "Page 6.\n"),
-         {"source.md:25:1: error: topic \"Page\" takes more than five pages: page 6 would begin here, and TOPICPOP "
-          "shows five",
-          not_written_one_error},
-         1, {}},
+         {"source.md:25:1: warning: topic \"Page\" is longer than five pages: it goes on in \"Page (2)\", after it in "
+          "its menu",
+          "source.md: 3 files, 6 pages written to lib: 0 errors, 1 warning"},
+         0,
+         {{"mainhelp.mnu", dos_lines({".title:Help", "page.txt:Page", "page2.txt:Page (2)"})},
+          {"page.txt", dos_lines({"Page 1.", ".pg", "Page 2.", ".pg", "Page 3.", ".pg", "Page 4.", ".pg", "Page 5."})},
+          {"page2.txt", dos_lines({"Page 6."})}}},
         {"a paragraph that would straddle two pages starts the next",
          page_source(p3 + "\n\n" + p3 + "\n\n" + p3 + "\n"), {built_two_pages}, 0,
          page_library(joined({wrapped(25), {""}, wrapped(25), {".pg"}, wrapped(25)}))},
@@ -208,12 +257,12 @@ TEST(Builder, Pages) {
          page_source("- " + p2 + "\n- short\n  1. nested\n\n10. ten\n"), {built_one_page}, 0,
          page_library({"- " + wrapped(15)[0].substr(0, 62), "  " + wrapped(15)[0].substr(63) + " " + wrapped(15)[1],
                        "- short", "  1. nested", "", "10. ten"})},
-        {"code and link marks go, the text stays; emphasis stays as typed",
-         page_source("Some *stressed*, **strong** and `coded` text, a [link](http://x.org), snake_case_name and "
-                     "2 * 3 and \\*stars\\*.\n"),
-         {built_one_page}, 0,
+        {"code and link marks go, the text stays; emphasis stays as typed; an address out of the document is shown",
+         page_source("Some *stressed*, **strong** and `coded` text, a [link](keys.txt), snake_case_name and "
+                     "2 * 3 and \\*stars\\*, the [site](http://x.org).\n"),
+         {built_one_page + "; the addresses of 1 link left out"}, 0,
          page_library({"Some *stressed*, **strong** and coded text, a link, snake_case_name",
-                       "and 2 * 3 and \\*stars\\*."})},
+                       "and 2 * 3 and \\*stars\\*, the site <http://x.org>."})},
         {"a word that would begin a line with .pg takes the word before with it",
          page_source(std::string(60, 'x') + " abcdefgh .pg and more\n"), {built_one_page}, 0,
          page_library({std::string(60, 'x'), "abcdefgh .pg and more"})},
@@ -223,25 +272,39 @@ TEST(Builder, Pages) {
          {built_one_page}, 0,
          page_library({"code    line", "  kept", "", "Key     Does        N", "---  -----------  ---",
                        "F1   first thing    1", "Esc     close     100"})},
-        {"a wide table", page_source("| A | B |\n|---|---|\n| a | " + std::string(68, 'b') + " |\n"),
-         {"source.md:7:1: error: table row is 71 columns wide, more than the 70 of a page line", not_written_one_error},
-         1, {}},
-        {"a wide code line", page_source("```\n" + std::string(71, 'c') + "\n```\n"),
-         {"source.md:6:71: error: code line is 71 columns wide, more than the 70 of a page line",
-          not_written_one_error},
-         1, {}},
+        {"a wide table narrows its widest column and wraps its cells",
+         page_source("| Key | Does |\n|---|---|\n| F1 | " + words(9) + " " + std::string(12, 'b') + " |\n| F2 | short |\n"),
+         {"source.md:5:1: warning: table is 80 columns wide, more than the 70 of a page line: its cells are wrapped "
+          "to fit",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         0,
+         page_library({"Key  Does", "---  " + std::string(65, '-'), "F1   " + words(9), "     " + std::string(12, 'b'),
+                       "F2   short"})},
+        {"a wide code line is wrapped at a blank, its rest behind a mark",
+         page_source("```\n" + std::string(60, 'c') + " " + std::string(20, 'd') + "\n" + std::string(71, 'e') +
+                     "\n```\n"),
+         {"source.md:6:71: warning: code line is 81 columns wide, more than the 70 of a page line: wrapped, its rest "
+          "behind \xC2\xBB (told once a block)",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         0,
+         page_library({std::string(60, 'c'), "\xAF " + std::string(20, 'd'), std::string(70, 'e'), "\xAF e"})},
         // The reader splits each line in two, so it pages otherwise than the
         // lines count: the layout must still come to an end.
-        {"code lines too long for one read", page_source("Text.\n\n```\n" + repeated(6, std::string(120, 'c') + "\n") + "```\n"),
+        {"code lines too long for one read are wrapped too",
+         page_source("Text.\n\n```\n" + repeated(6, std::string(120, 'c') + "\n") + "```\n"),
+         {"source.md:8:71: warning: code line is 120 columns wide, more than the 70 of a page line: wrapped, its rest "
+          "behind \xC2\xBB (told once a block)",
+          "source.md: 2 files, 2 pages written to lib: 0 errors, 1 warning"},
+         0,
          [] {
-             std::vector<std::string> lines;
-             for (int line = 8; line <= 13; ++line)
-                 lines.push_back("source.md:" + std::to_string(line) +
-                                 ":71: error: code line is 120 columns wide, more than the 70 of a page line");
-             lines.push_back("source.md: 6 errors, 0 warnings: nothing written");
-             return lines;
-         }(),
-         1, {}},
+             std::vector<std::string> lines{"Text.", ""};
+             for (int k = 0; k < 6; ++k) {
+                 if (k == 4) lines.push_back(".pg");
+                 lines.push_back(std::string(70, 'c'));
+                 lines.push_back("\xAF " + std::string(50, 'c'));
+             }
+             return page_library(lines);
+         }()},
         {"a code line that TOPICPOP takes for a page break", page_source("```\n.end\n```\n"),
          {"source.md:6:1: error: code line begins with \".end\", which TOPICPOP takes for the end of a page",
           not_written_one_error},
@@ -401,8 +464,9 @@ TEST(Builder, ALibraryOfManyTopics) {
     }
 }
 
-// The authoring guide's example: its source builds the files it shows.
-TEST(Builder, TheGuidesExample) {
+// The authoring guide's examples, one written for TopicPop and a README as
+// it stands: each source builds the files and the messages it shows.
+TEST(Builder, TheGuidesExamples) {
     std::ifstream in(SOURCE_DIR "/docs/authoring.md");
     std::string guide(std::istreambuf_iterator<char>(in), {});
     auto between = [&](const std::string& front, const std::string& back, size_t from = 0) {
@@ -411,23 +475,41 @@ TEST(Builder, TheGuidesExample) {
         start += front.size();
         return guide.substr(start, guide.find(back, start) - start);
     };
-    std::string source = between("A small source:\n\n````\n", "````\n");
-    ASSERT_FALSE(source.empty());
-    scratch_library library({});
-    std::ofstream(library.parent / "printing.md") << source;
-    command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " printing.md");
-    EXPECT_EQ("$ topicpop-build printing.md\n" + r.output,
-              between("and what it makes of it:\n\n```\n", "```\n"));
-    auto built = folder_files(library.parent / "printing");
-    EXPECT_EQ(built.size(), 5u);
-    for (const auto& [name, bytes] : built) {
-        std::string shown = between("`printing/" + name + "`:\n\n```\n", "```\n");
-        std::string lines;
-        for (size_t start = 0; start < shown.size();) {
-            size_t end = shown.find('\n', start);
-            lines += shown.substr(start, end - start) + "\r\n";
-            start = end + 1;
+    const struct {
+        const char *name, *source_lead, *output_lead;
+        size_t files;
+    } cases[] = {
+        {"printing", "A small source:", "and what it makes of it:", 5},
+        {"tally", "A README as it stands:", "builds with these warnings:", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        std::string source = between(std::string(c.source_lead) + "\n\n````\n", "````\n");
+        ASSERT_FALSE(source.empty());
+        scratch_library library({});
+        std::ofstream(library.parent / (name + ".md")) << source;
+        command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " " + name + ".md");
+        EXPECT_EQ("$ topicpop-build " + name + ".md\n" + r.output,
+                  between(std::string(c.output_lead) + "\n\n```\n", "```\n"));
+        auto built = folder_files(library.parent / name);
+        EXPECT_EQ(built.size(), c.files);
+        for (const auto& [file, bytes] : built) {
+            std::string shown = between("`" + name + "/" + file + "`:\n\n```\n", "```\n");
+            std::string lines;
+            for (size_t start = 0; start < shown.size();) {
+                size_t end = shown.find('\n', start);
+                lines += shown.substr(start, end - start) + "\r\n";
+                start = end + 1;
+            }
+            // The guide shows the PC's characters in UTF-8, line by line.
+            std::string shown_bytes;
+            for (size_t start = 0; start < bytes.size();) {
+                size_t end = bytes.find("\r\n", start);
+                shown_bytes += glyphs_utf8(bytes.substr(start, end - start)) + "\r\n";
+                start = end + 2;
+            }
+            EXPECT_EQ(shown_bytes, lines) << file;
         }
-        EXPECT_EQ(bytes, lines) << name;
     }
 }

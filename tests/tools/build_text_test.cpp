@@ -167,17 +167,54 @@ TEST(BuilderText, WhatIsTypedReachesThePage) {
         {"a mark alone on its line, ended by two blanks", "-   \n  next\n", {"- ", "  next"}, {built_one_page}},
         {"key names in angle brackets are text", "Press <Enter>, <Esc> or <F1> for <filename>.\n",
          {"Press <Enter>, <Esc> or <F1> for <filename>."}, {built_one_page}},
-        {"close calls are kept and warned about", "C:\\\\DOS and <Del>\n\nText\n---\n\nMore.\n",
-         {"C:\\\\DOS and <Del>", "", "Text", ".pg", "More."},
+        {"close calls are kept and warned about", "C:\\\\DOS and <Del>\n",
+         {"C:\\\\DOS and <Del>"},
          {"source.md:5:3: warning: \\\\ is kept as two backslashes: a backslash shows as typed unless a mark "
           "follows it, so one is enough",
-          "source.md:5:13: warning: <Del> is kept as typed, as a key's name; were it HTML, leave it out: the "
-          "builder reads no HTML",
-          "source.md:8:1: warning: --- right under text starts a new page, not an underlined heading as elsewhere "
-          "in Markdown: put a blank line in front of it, or write #### in front of a heading",
-          "source.md: 2 files, 2 pages written to lib: 0 errors, 3 warnings"}},
+          "source.md:5:13: warning: <Del> is kept as typed, as a key's name; were it HTML, write it in lower "
+          "case, as HTML is, to leave it out",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
     };
     for (const auto& c : cases) expect_pages(c);
+}
+
+// Markdown's blocks as readers read them: a block quote line for line,
+// deeper as it nests, an HTML block's text without its tags, a comment
+// left out, <pre> line for line, a line of = or - right under text a
+// heading, a --- after a blank line still a page break.
+TEST(BuilderText, BlocksAsReadersReadThem) {
+    const std::string quote = "warning: a block quote: its > marks are left out and its lines indented; were the > "
+                              "DOS's redirection, write \\> to keep it";
+    const page_case cases[] = {
+        {"block quotes, nested and in a list", "Text.\n\n> quoted\n> more\n>> deeper\n> back\n\n- > in a list\n",
+         {"Text.", "", "  quoted", "  more", "    deeper", "  back", "", "- in a list"},
+         {"source.md:7:1: " + quote, "source.md:12:3: " + quote,
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
+        {"a comment is left out, and so are an HTML block's tags",
+         "<!-- a note\nfor the authors -->\n<details>\n<summary>More</summary>\n\nInside.\n\n</details>\n",
+         {"More", "", "Inside."},
+         {"source.md:7:1: warning: HTML <details> left out, its text kept: TOPICPOP shows no HTML (told once for "
+          "each tag)",
+          "source.md:8:1: warning: HTML <summary> left out, its text kept: TOPICPOP shows no HTML (told once for "
+          "each tag)",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
+        {"<pre> is kept line for line", "<pre>\n  one  two\n    <b>three</b>\n</pre>\n",
+         {"  one  two", "    three"},
+         {"source.md:5:1: warning: HTML <pre> left out, its text kept: TOPICPOP shows no HTML (told once for each tag)",
+          "source.md:7:5: warning: HTML <b> left out, its text kept: TOPICPOP shows no HTML (told once for each tag)",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 2 warnings"}},
+    };
+    for (const auto& c : cases) expect_pages(c);
+
+    // Under text, = makes a # heading and - a ## heading: here a topic of
+    // the main menu beside Page.
+    build_result r = build(page_source("Before.\n\n---\n\nAfter.\n\nUnder\n-----\n\nText.\n"));
+    EXPECT_EQ(r.printed, std::vector<std::string>{"source.md: 3 files, 3 pages written to lib: 0 errors, 0 warnings"});
+    EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({".title:Help", "page.txt:Page", "under.txt:Under"}));
+    EXPECT_EQ(r.files["page.txt"], dos_lines({"Before.", ".pg", "After."}));
+    EXPECT_EQ(r.files["under.txt"], dos_lines({"Text."}));
+    r = build("Title\n=====\n\nText.\n\nA\n---\n\nA's.\n");
+    EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({".title:Title", "title.txt:Title", "a.txt:A"}));
 }
 
 // The DOS text the authors' guide says needs nothing: in paragraphs and
@@ -221,39 +258,40 @@ TEST(BuilderText, TheGuidesDosTextNeedsNothing) {
     }
 }
 
-// What the builder does not read would reach the page as typed: an error
-// where it stands.
-TEST(BuilderText, UnsupportedMarkdownIsAnError) {
-    const std::string quote = "block quote: the builder has none, and TOPICPOP would show the > as typed and join "
-                              "the lines; write the text without >, or \\> to show a >";
-    auto entity = [](const std::string& e) {
-        return "entity " + e + ": the builder reads no entities, and TOPICPOP would show it as typed; write the "
-                               "character itself, or \\& to show a &";
+// Entities, HTML's tags and struck-out text as readers read them: an
+// entity becomes its character, a tag goes and its text stays (<br> a
+// line break), told once a tag; a key's name in capitals and one tilde
+// are DOS text; a link's address out of the document is shown behind its
+// text, and the summary counts the others left out.
+TEST(BuilderText, InlineMarkdownAsReadersReadIt) {
+    auto html = [](const std::string& at, const std::string& tag) {
+        return "source.md:" + at + ": warning: HTML <" + tag + "> left out, its text kept: TOPICPOP shows no HTML (told "
+                                                              "once for each tag)";
     };
-    auto html = [](const std::string& tag) {
-        return "HTML " + tag + ": the builder reads no HTML, and TOPICPOP would show it as typed; leave it out, or "
-                               "write \\< to show a <";
+    const page_case cases[] = {
+        {"entities", "AT&T &amp; &copy; &#169; &#xA9; & more &foo; and &lt;Esc&gt;\n",
+         {"AT&T & (c) (c) (c) & more &foo; and <Esc>"},
+         {"source.md:5:12: warning: U+00A9 \xC2\xA9 has no character in the IBM PC set: written as \"(c)\" (told once "
+          "for each character)",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"}},
+        {"HTML, each tag told once", "<b>bold</b> <br/> <a href=\"x\">y</a> <!-- note --> <b>again</b>\n\n| <i>c</i> |\n|---|\n",
+         {"bold", "y again", "", "c", "-"},
+         {html("5:1", "b"), html("5:13", "br"), html("5:19", "a"), html("7:3", "i"),
+          "source.md: 2 files, 1 page written to lib: 0 errors, 4 warnings"}},
+        {"struck-out text keeps its words, one tilde is DOS text", "~~old~~ new, PROGRA~1, ~one~ and C:\\~BAK~~\n",
+         {"old new, PROGRA~1, ~one~ and C:\\~BAK~~"}, {built_one_page}},
+        {"links, images, definitions and footnotes",
+         "[Keys](keys.txt), [the site](https://x.org/a), [https://x.org](https://x.org), "
+         "![Logo](logo.png), [![ci](b.svg)](https://ci.x.org) and [the FAQ][faq][^1].\n\n[faq]: http://x.org/faq\n\n"
+         "- [ ] open\n- [x] done\n\n[^1]: A note.\n",
+         {"Keys, the site <https://x.org/a>, https://x.org, Logo, ci and the FAQ", "<http://x.org/faq>[^1].", "",
+          "- [ ] open", "- [x] done", "", "[^1]: A note."},
+         {"source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings; the addresses of 2 links and 2 images left "
+          "out"}},
     };
-    const message_case cases[] = {
-        {"a block quote, once for its lines", page_source("Text.\n\n> quoted\n> more\n\n- > in a list\n"),
-         {"source.md:7:1: error: " + quote, "source.md:10:3: error: " + quote, not_written(2)}},
-        {"entities", page_source("AT&T &amp; &copy; &#169; &#xA9; & more\n"),
-         {"source.md:5:6: error: " + entity("&amp;"), "source.md:5:12: error: " + entity("&copy;"),
-          "source.md:5:19: error: " + entity("&#169;"), "source.md:5:26: error: " + entity("&#xA9;"),
-          not_written(4)}},
-        {"HTML", page_source("<b>bold</b> <br/> <a href=\"x\">y</a> <!-- note -->\n\n| <i>c</i> |\n|---|\n"),
-         {"source.md:5:1: error: " + html("<b>"), "source.md:5:8: error: " + html("</b>"),
-          "source.md:5:13: error: " + html("<br/>"), "source.md:5:19: error: " + html("<a href=\"x\">"),
-          "source.md:5:32: error: " + html("</a>"), "source.md:5:37: error: " + html("<!-- note -->"),
-          "source.md:7:3: error: " + html("<i>"), "source.md:7:7: error: " + html("</i>"), not_written(8)}},
-        {"an underlined heading", page_source("Title\n=====\n\nText.\n"),
-         {"source.md:6:1: error: a line of = under text: the builder reads no underlined headings, and TOPICPOP "
-          "would show the = as typed; write #### in front of the heading instead",
-          not_written(1)}},
-        {"in a heading too", "# Help &amp; more\n\n## Page\n\nText.\n",
-         {"source.md:1:8: error: " + entity("&amp;"), not_written(1)}},
-    };
-    for (const auto& c : cases) expect_messages(c);
+    for (const auto& c : cases) expect_pages(c);
+    build_result r = build("# Help &amp; more\n\n## Page\n\nText.\n");
+    EXPECT_EQ(r.files["mainhelp.mnu"], dos_lines({".title:Help & more", "page.txt:Page"}));
 }
 
 // A list is one block for the paging rules, a parent item stays with its
@@ -301,11 +339,21 @@ TEST(BuilderText, MessagesNameWhatIsWrongOnce) {
     const std::string long_line(9000, 'a');
     const message_case cases[] = {
         {"a tab far into a long line", page_source("```\n" + long_line + "\tb\xF0\x9F\x98\x80\n```\n"),
-         {"source.md:6:71: error: code line is 9009 columns wide, more than the 70 of a page line",
+         {"source.md:6:1: warning: topic \"Page\" is longer than five pages: it goes on in \"Page (2)\" to "
+          "\"Page (3)\", after it in its menu",
+          "source.md:6:71: warning: code line is 9009 columns wide, more than the 70 of a page line: wrapped, its "
+          "rest behind \xC2\xBB (told once a block)",
           "source.md:6:9003: error: U+1F600 \xF0\x9F\x98\x80 has no character in the IBM PC set (code page 437)",
-          not_written(2)}},
+          not_written(1, 2)}},
         {"a tab past 65,535 columns", page_source("```\n" + std::string(70000, 'a') + "\tb\n```\n"),
-         {"source.md:6:71: error: code line is 70009 columns wide, more than the 70 of a page line", not_written(1)}},
+         {"source.md:3:4: warning: the main menu would hold 21 topics, more than five: they are grouped in order "
+          "into menus of up to five",
+          "source.md:6:1: warning: topic \"Page\" is longer than five pages: it goes on in \"Page (2)\" to "
+          "\"Page (21)\", after it in its menu",
+          "source.md:6:71: warning: code line is 70009 columns wide, more than the 70 of a page line: wrapped, its "
+          "rest behind \xC2\xBB (told once a block)",
+          "source.md: 27 files, 103 pages written to lib: 0 errors, 3 warnings; 21 topics grouped into 5 menus"},
+         0},
         {"UTF-16 by its byte-order mark", std::string("\xFF\xFE#\0 \0H\0\n\0", 10),
          {"source.md:1:1: error: the source is UTF-16, by its byte-order mark: save it as UTF-8", not_written(1)}},
         {"UTF-16 without one", std::string("#\0 \0H\0\n\0\n\0#\0#\0 \0P\0\n\0", 20),
@@ -330,18 +378,21 @@ TEST(BuilderText, MessagesNameWhatIsWrongOnce) {
           not_written(1)}},
         {"a title too long, with a table below",
          "# " + std::string(61, 'x') + "\n\n## Page\n\n| a | b |\n|---|---|\n| c | d |\n",
-         {"source.md:1:3: error: title is 61 characters: TOPICPOP shows the first 55, \"" + std::string(55, 'x') +
-              "\"",
-          not_written(1)}},
+         {"source.md:1:3: warning: title is 61 characters: the main menu shows the first 55, \"" +
+              std::string(55, 'x') + "\", and its first page the whole title",
+          "source.md: 3 files, 2 pages written to lib: 0 errors, 1 warning"},
+         0},
         {"limits, structure and empty pages in one run",
          "# " + std::string(56, 'x') + "\n\n## One\n\n## " + std::string(51, 'y') +
              "\n\nB.\n\n## Three\nC.\n## Four\nD.\n## Five\nE.\n## Six\nF.\n",
-         {"source.md:1:3: error: title is 56 characters: TOPICPOP shows the first 55, \"" + std::string(55, 'x') +
-              "\"",
+         {"source.md:1:3: warning: title is 56 characters: the main menu shows the first 55, \"" +
+              std::string(55, 'x') + "\", and its first page the whole title",
           "source.md:3:4: error: empty file: TOPICPOP shows an empty page",
-          "source.md:5:4: error: topic text is 51 columns: TOPICPOP shows the first 50, \"" + std::string(50, 'y') +
-              "\"",
-          "source.md:15:4: error: sixth ## topic: the main menu holds five, F1 to F5", not_written(4)}},
+          "source.md:5:4: warning: topic text is 51 columns: the menu shows the first 50, \"" + std::string(50, 'y') +
+              "\", and its page the whole heading",
+          "source.md:13:4: warning: the main menu would hold 7 topics, more than five: they are grouped in order "
+          "into menus of up to five",
+          not_written(1, 3)}},
     };
     for (const auto& c : cases) expect_messages(c);
 }

@@ -9,6 +9,7 @@
 #include "tools/builder/diagnostics.h"
 #include "tools/builder/file_names.h"
 #include "tools/builder/markdown.h"
+#include "tools/builder/outline.h"
 #include "tools/builder/page_layout.h"
 #include "tools/builder/source_text.h"
 #include "tools/builder/text_audit.h"
@@ -20,16 +21,26 @@ struct builder_reading {
     std::vector<marked_text> shown;  // the menus' and pages' text, as the audit takes it
 };
 
-// As topicpop-build reads and lays out a source, pages left unpaged.
+// As topicpop-build reads and lays out a source, pages left unpaged: each
+// topic's text is one page file however long.
 inline builder_reading read_in_process(const std::string& source) {
     builder_reading r;
     r.lines = read_source(source, r.found);
     if (r.lines.empty()) return r;
-    r.library = read_markdown(r.lines, r.found);
+    section document = read_markdown(r.lines, r.found);
+    page_text unpaged = [](const std::vector<laid_block>& blocks) {
+        paged_file file;
+        for (const auto& b : blocks) file.lines.insert(file.lines.end(), b.lines.begin(), b.lines.end());
+        file.pages = 1;
+        return file;
+    };
+    std::string problem;
+    fit_outline(document, unpaged, r.library, r.found, problem);
     name_files(r.library, r.found);
     add_menu_text(r.library, r.shown);
     auto page = [&](const topic& t) {
-        if (!t.file_name.empty() && !t.is_menu()) add_page_text(lay_out_text(t.text, r.found), r.shown);
+        if (t.file_name.empty() || t.is_menu()) return;
+        for (const auto& line : t.paged.lines) r.shown.push_back({line.text, line.from});
     };
     for (const auto& t : r.library.topics) {
         page(t);

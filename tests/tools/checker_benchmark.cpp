@@ -2,9 +2,11 @@
 // 100 MB beside the time it takes to read the file, the checker over
 // folders of 1,000 and 10,000 files, the builder over sources of 1,000
 // and 10,000 topics, named by the author and named by the builder, and over
-// a line of 10,000 and of 1,000,000 backticks. Each time should grow with
-// the size, not faster.
+// a line of 10,000 and of 1,000,000 backticks, and over README-shaped
+// documents of 400 and 4,000 lines, built as they stand. Each time should
+// grow with the size, not faster.
 // Printed by `cmake --build build --target checker_benchmark`.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -90,6 +92,24 @@ void backticks(int count) {
                "a line of " + std::to_string(count) + " backticks");
 }
 
+// A document as authors bring it: a title, an introduction, sections of
+// paragraphs, code, a list and a table, some with sub-sections, lines as
+// long or a little more.
+void document(int lines) {
+    std::string source = "<!-- generated -->\n# Tool\n\nAn introduction to the tool, as a README begins.\n\n";
+    for (int section = 0; std::count(source.begin(), source.end(), '\n') < lines; ++section) {
+        std::string n = std::to_string(section);
+        source += (section % 3 ? "### Part " : "## Section ") + n + "\n\n"
+                  "Text of section " + n + ", which goes on for a while as a paragraph of a\n"
+                  "manual does, over three lines of the source, with a [link](https://x.org/" + n + ")\n"
+                  "and some `code` in it.\n\n"
+                  "```\nTOOL /OPTION:" + n + " INPUT.TXT OUTPUT.TXT   (a command line a little wider than a page)\n```\n\n"
+                  "- one item\n- another item, &amp; more\n\n"
+                  "| Switch | Does |\n|---|---|\n| /A | all |\n\n";
+    }
+    time_build(source, "a README-shaped document of " + std::to_string(lines) + " lines");
+}
+
 }  // namespace
 
 int main() {
@@ -98,5 +118,6 @@ int main() {
     for (int count : {1000, 10000}) many_topics(count, true);
     for (int count : {1000, 10000}) many_topics(count, false);
     for (int count : {10000, 1000000}) backticks(count);
+    for (int lines : {400, 4000}) document(lines);
     return 0;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-// A mark of each kind the reading takes off or changes: lines 1 to 16.
+// A mark of each kind the reading takes off or changes: lines 1 to 27.
 const std::string every_change = "# Help ##\n"
                                  "\n"
                                  "## Paper {#paper.txt}\n"
@@ -29,7 +29,18 @@ const std::string every_change = "# Help ##\n"
                                  "\n"
                                  "```bat\n"
                                  "code\n"
-                                 "```\n";
+                                 "```\n"
+                                 "\n"
+                                 "Text \xC2\xA9 and AT&amp;T, <kbd>Esc</kbd><!-- x --> and ~~old~~ new.\n"
+                                 "\n"
+                                 "> Note\n"
+                                 "\n"
+                                 "Under\n"
+                                 "-----\n"
+                                 "\n"
+                                 "Below.\n"
+                                 "\n"
+                                 "[home]: http://x.org\n";
 
 std::vector<std::string> errors_of(const diagnostics& found) {
     std::vector<std::string> errors;

@@ -48,20 +48,22 @@ TEST(StartUp, WrongArgumentCountsPrintUsageAndFail) {
     }
 }
 
+// The directory and one backslash, its own where it ends in one, for every
+// form a DOS directory is written in.
 TEST(StartUp, HelpPathGetsOneBackslash) {
-    struct {
-        const char* argument;
-        const char* path;
-    } cases[] = {{"C:\\HELP", "C:\\HELP\\"}, {"C:\\HELP\\", "C:\\HELP\\\\"}, {"", "\\"}};
-    for (auto c : cases) {
-        EXPECT_EQ(run({"TOPICPOP", c.argument}), 0);
-        EXPECT_STREQ(help_files.help_path, c.path);
-        EXPECT_EQ(help_files.file_slot, std::strlen(c.path));
-        EXPECT_STREQ(help_files.home_name, "mainhelp.mnu");
-        EXPECT_STREQ(help_files.previous_name, "mainhelp.mnu");
-        EXPECT_TRUE(host_pc.kept_resident);
-        EXPECT_EQ(screen_text(), sign_on);
-    }
+    for (std::string directory : {"", "C:", "HELP", "C:HELP", "\\HELP", "C:\\HELP", "C:\\TOPICPOP\\HELP", "..\\HELP"})
+        for (bool own_backslash : {false, true}) {
+            const std::string argument = directory + (own_backslash ? "\\" : "");
+            SCOPED_TRACE("argument [" + argument + "]");
+            const std::string path = directory + "\\";
+            EXPECT_EQ(run({"TOPICPOP", argument}), 0);
+            EXPECT_EQ(help_files.help_path, path);
+            EXPECT_EQ(help_files.file_slot, path.size());
+            EXPECT_STREQ(help_files.home_name, "mainhelp.mnu");
+            EXPECT_STREQ(help_files.previous_name, "mainhelp.mnu");
+            EXPECT_TRUE(host_pc.kept_resident);
+            EXPECT_EQ(screen_text(), sign_on);
+        }
 }
 
 TEST(StartUp, DirectoryLongerThan72IsRefused) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <ostream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,12 @@ struct diagnostics {
     std::vector<text_changed> changes;  // each source character the reading leaves off or shows otherwise
 
     void changed(source_position at, text_change kind) { changes.push_back({at, kind}); }
+
+    std::set<std::string> told;  // what is told once a source
+    std::map<std::string, int> left_out;  // what the summary counts, by what it is
+
+    // True the first time what is named: its message is then given.
+    bool first_time(const std::string& what) { return told.insert(what).second; }
 
     void error(source_position at, std::string message) { found.push_back({at, severity::error, std::move(message)}); }
     void warning(source_position at, std::string message) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tools/builder/diagnostics.h"
-#include "tools/builder/markdown.h"
+#include "tools/builder/outline.h"
 
 // Fills file_name of every topic; a given name TOPICPOP cannot use, or one
 // that two topics give, is an error in out.

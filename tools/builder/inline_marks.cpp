@@ -8,6 +8,8 @@
 #include <map>
 #include <string_view>
 
+#include "tools/builder/entities.h"
+#include "tools/builder/html_text.h"
 #include "tools/builder/source_text.h"
 #include "tools/common/cp437.h"
 
@@ -38,22 +40,15 @@ size_t run_of(const std::string& s, size_t i, char c, size_t end) {
     return n;
 }
 
-// HTML's elements: a tag of one of these is taken for HTML; <Enter> and
-// <filename> are text.
-constexpr std::string_view html_elements[] = {
-    "a",     "abbr",  "b",      "big",     "blockquote", "body",   "br",     "center", "cite",  "code",
-    "dd",    "del",   "details", "dfn",    "div",        "dl",     "dt",     "em",     "font",  "h1",
-    "h2",    "h3",    "h4",     "h5",      "h6",         "head",   "hr",     "html",   "i",     "img",
-    "input", "ins",   "kbd",    "li",      "mark",       "ol",     "p",      "pre",    "q",     "s",
-    "samp",  "small", "span",   "strike",  "strong",     "sub",    "summary", "sup",   "table", "tbody",
-    "td",    "th",    "thead",  "tr",      "tt",         "u",      "ul",     "var"};
-
 class inline_reader {
 public:
-    inline_reader(const marked_text& raw, diagnostics& out, bool starts_lines)
-        : raw(raw), out(out), starts_lines(starts_lines), next_gt(next_of('>')), next_blank(next_of(' ')),
-          next_bracket(next_of(']')), next_paren(next_of(')')),
-          backticks_before(count_before('`')), code(code_spans(raw.bytes)) {}
+    inline_reader(const marked_text& raw, diagnostics& out, bool starts_lines, const link_definitions* links)
+        : raw(raw), out(out), starts_lines(starts_lines), links(links), next_gt(next_of('>')),
+          next_blank(next_of(' ')), next_bracket(next_of(']')), next_paren(next_of(')')),
+          backticks_before(count_before('`')), code(code_spans(raw.bytes)) {
+        match_pairs('[', ']', bracket_match);
+        match_pairs('(', ')', paren_match);
+    }
 
     marked_text read() {
         scan(0, raw.bytes.size());
@@ -64,6 +59,10 @@ private:
     const marked_text& raw;
     diagnostics& out;
     bool starts_lines;
+    const link_definitions* links;
+    // Where the ] or ) that closes each [ or ( stands, npos where none does:
+    // found once, in one pass, for links however many open.
+    std::vector<size_t> bracket_match, paren_match;
     // Where the next >, blank, ] and ) stand from each byte on, so that looking
     // for a closing one takes no longer however many open.
     std::vector<size_t> next_gt, next_blank, next_bracket, next_paren;
@@ -73,6 +72,22 @@ private:
     std::vector<code_span> code;
     size_t next_code = 0;
     marked_text text;
+
+    void match_pairs(char open, char close, std::vector<size_t>& match) const {
+        const std::string& s = raw.bytes;
+        match.assign(s.size(), std::string::npos);
+        std::vector<size_t> opened;
+        // Escaped ones too: whether \[ keeps a [ from opening a link asks
+        // where the ] would be.
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == open) {
+                opened.push_back(i);
+            } else if (s[i] == close && !opened.empty()) {
+                match[opened.back()] = i;
+                opened.pop_back();
+            }
+        }
+    }
 
     std::vector<size_t> next_of(char c) const {
         std::vector<size_t> next(raw.bytes.size() + 1, std::string::npos);
@@ -146,11 +161,15 @@ private:
             bool closes = closes_code_before(s, i + run_of(i, '`', end));
             return (opens && backticks_before.back() > backticks_before[i + 1]) || (closes && backticks_before[i] > 0);
         }
-        case '[': return link_shape(i, end) != 0;
+        case '[': return link_shape(i, end) != 0 || reference_shape(i, end) != 0;
         case '!': return next(i + 1) == '[' && link_shape(i + 1, end) != 0;
         case ']': return next(i + 1) == '(';
-        case '<': return autolink_shape(i, end) != 0 || html_shape(i, end) != 0;
-        case '&': return entity_shape(i, end) != 0;
+        case '<': return autolink_shape(i, end) != 0 || tag_at(i, end).end != 0;
+        case '&': {
+            char32_t named;
+            return entity_at(std::string_view(s).substr(0, end), i, named) != 0;
+        }
+        case '~': return run_of(i, '~', end) == 2 && struck_out_end(i, end) != std::string::npos;
         default: return false;
         }
     }
@@ -168,14 +187,31 @@ private:
     // Where [text](target) from i ends, one past its ); 0 when it is none.
     size_t link_shape(size_t i, size_t end) const {
         const std::string& s = raw.bytes;
-        size_t close = next_at(next_bracket, i + 1);
+        size_t close = bracket_match[i];
         if (close == std::string::npos || close + 1 >= end || s[close + 1] != '(') return 0;
-        size_t target_end = next_at(next_paren, close + 2);
+        size_t target_end = paren_match[close + 1];
         if (target_end == std::string::npos || target_end >= end) return 0;
         return target_end + 1;
     }
 
-    // <scheme:...> and <name@host>: one past the >, or 0.
+    // [text][label], [label][] and [label] that name a link's definition:
+    // one past its last ], or 0.
+    size_t reference_shape(size_t i, size_t end, std::string* address = nullptr) const {
+        const std::string& s = raw.bytes;
+        size_t close = bracket_match[i];
+        if (!links || close == std::string::npos || close >= end || (i + 1 < end && s[i + 1] == '^')) return 0;
+        size_t label_start = i + 1, label_end = close, after = close + 1;
+        if (after < end && s[after] == '[') {
+            size_t second = bracket_match[after];
+            if (second == std::string::npos || second >= end) return 0;
+            if (second > after + 1) label_start = after + 1, label_end = second;
+            after = second + 1;
+        }
+        auto found = links->find(definition_label(s.substr(label_start, label_end - label_start)));
+        if (found == links->end()) return 0;
+        if (address) *address = found->second;
+        return after;
+    }    // <scheme:...> and <name@host>: one past the >, or 0.
     size_t autolink_shape(size_t i, size_t end) const {
         const std::string& s = raw.bytes;
         size_t close = next_at(next_gt, i + 1);
@@ -190,54 +226,45 @@ private:
         return close + 1;
     }
 
-    enum class html_kind { none, unmistakable, close };
-
-    // <b>, </b>, <br/>, <a href="x"> and <!-- -->: one past the >, or 0.
-    // Which it is: an element in lower case, a closing tag, attributes or a
-    // comment are HTML; <B> or <Del>, which may be a key, is close.
-    size_t html_shape(size_t i, size_t end, html_kind* kind = nullptr) const {
-        const std::string& s = raw.bytes;
-        size_t close = next_at(next_gt, i + 1);
-        if (close == std::string::npos || close >= end) return 0;
-        std::string_view inside(s.data() + i + 1, close - i - 1);
-        html_kind found = html_kind::unmistakable;
-        if (inside.starts_with("!--")) {
-            if (!inside.ends_with("--")) return 0;
-        } else {
-            bool closing = inside.starts_with('/');
-            if (closing) inside.remove_prefix(1);
-            size_t name_end = 0;
-            while (name_end < inside.size() && is_alnum(inside[name_end])) ++name_end;
-            std::string name(inside.substr(0, name_end)), lower = name;
-            for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-            if (std::find(std::begin(html_elements), std::end(html_elements), lower) == std::end(html_elements)) return 0;
-            std::string_view rest = inside.substr(name_end);
-            bool attributes = !rest.empty() && rest != "/" && rest != " /";
-            if (!rest.empty() && rest.front() != ' ' && rest.front() != '/') return 0;
-            if (attributes && (closing || rest.find('=') == std::string_view::npos)) return 0;
-            if (name != lower && !closing && !attributes) found = html_kind::close;
-        }
-        if (kind) *kind = found;
-        return close + 1;
+    // An HTML tag or comment at i that ends before end.
+    html_tag tag_at(size_t i, size_t end) const {
+        html_tag tag = html_tag_at(std::string_view(raw.bytes).substr(0, end), i);
+        return tag;
     }
 
-    // &name; and &#169; or &#xA9;: one past the ;, or 0.
-    size_t entity_shape(size_t i, size_t end) const {
+    // Where ~~ struck-out text ~~ from i closes, or npos: the pair holds
+    // words, and touches them inside; one tilde is DOS text, as in PROGRA~1.
+    size_t struck_out_end(size_t i, size_t end) const {
         const std::string& s = raw.bytes;
-        size_t k = i + 1;
-        bool numeric = k < end && s[k] == '#';
-        if (numeric) ++k;
-        bool hex = numeric && k < end && (s[k] == 'x' || s[k] == 'X');
-        if (hex) ++k;
-        size_t first = k;
-        while (k < end && k - first < 32 &&
-               (numeric ? (hex ? std::isxdigit(static_cast<unsigned char>(s[k])) != 0
-                               : std::isdigit(static_cast<unsigned char>(s[k])) != 0)
-                        : is_alnum(s[k])))
-            ++k;
-        if (k == first || k >= end || s[k] != ';') return 0;
-        if (!numeric && !std::isalpha(static_cast<unsigned char>(s[first]))) return 0;
-        return k + 1;
+        if (i + 2 >= end || is_blank(s[i + 2]) || (i > 0 && !is_blank(s[i - 1]) && !is_one_of(s[i - 1], "([{\"'")))
+            return std::string::npos;
+        for (size_t k = s.find("~~", i + 2); k != std::string::npos && k + 1 < end; k = s.find("~~", k + 1)) {
+            if (run_of(k, '~', end) != 2 || (k > 0 && s[k - 1] == '~')) continue;
+            bool closes = !is_blank(s[k - 1]) && (k + 2 >= end || is_blank(s[k + 2]) || is_one_of(s[k + 2], ")]}\"'.,;:!?"));
+            if (closes) return k;
+        }
+        return std::string::npos;
+    }
+
+    // A link's text and then, where it leads out of the document, its
+    // address behind it in angle brackets; other addresses are counted as
+    // left out. A link whose text is an image, a badge, shows no address.
+    void link(size_t text_start, size_t text_end, size_t address_start, size_t address_end, bool image) {
+        size_t before = text.bytes.size();
+        scan(text_start, text_end);
+        const std::string& s = raw.bytes;
+        std::string_view address(s.data() + address_start, address_end - address_start);
+        std::string_view shown_text(text.bytes.data() + before, text.bytes.size() - before);
+        bool badge = s.substr(text_start, 2) == "![";
+        if (image) {
+            ++out.left_out["image"];
+        } else if (!is_absolute_address(address) || badge) {
+            ++out.left_out["link"];
+        } else if (shown_text != address && !address.ends_with(shown_text)) {
+            text.add(' ', {}), text.add('<', {});
+            for (size_t k = address_start; k < address_end; ++k) keep(k);
+            text.add('>', {});
+        }
     }
 
     std::string shown(size_t from, size_t to) const { return glyphs_utf8(raw.bytes.substr(from, to - from)); }
@@ -317,41 +344,76 @@ private:
                 i = close + n;
             } else if (c == '[' || (c == '!' && i + 1 < end && s[i + 1] == '[')) {
                 size_t open = c == '!' ? i + 1 : i;
+                std::string defined;
                 size_t after = link_shape(open, end);
-                if (!after) {
+                size_t reference = after ? 0 : reference_shape(open, end, &defined);
+                if (!after && !reference) {
                     keep(i++);
                     continue;
                 }
-                // The text stays, the brackets and the target go.
-                size_t close = next_at(next_bracket, open + 1);
+                // The text stays; the brackets, the label and the target go.
+                size_t close = bracket_match[open];
                 for (size_t k = i; k <= open; ++k) drop(k, text_change::link);
-                scan(open + 1, close);
-                for (size_t k = close; k < after; ++k) drop(k, text_change::link);
-                i = after;
+                for (size_t k = close; k < (after ? after : reference); ++k) drop(k, text_change::link);
+                if (after) {
+                    // The address, up to a blank before a title; <address> too.
+                    size_t a = close + 2;
+                    while (a < after - 1 && is_blank(s[a])) ++a;
+                    size_t b = a;
+                    while (b < after - 1 && !is_blank(s[b])) ++b;
+                    if (b > a && s[a] == '<' && s[b - 1] == '>') ++a, --b;
+                    link(open + 1, close, a, b, c == '!');
+                } else {
+                    marked_text address;
+                    size_t before = text.bytes.size();
+                    scan(open + 1, close);
+                    std::string_view shown_text(text.bytes.data() + before, text.bytes.size() - before);
+                    if (c == '!') ++out.left_out["image"];
+                    else if (!is_absolute_address(defined) || s.substr(open + 1, 2) == "![") ++out.left_out["link"];
+                    else if (shown_text != defined && !std::string_view(defined).ends_with(shown_text)) {
+                        // The address stands at its definition: the builder's own text here.
+                        text.add(' ', {}), text.add('<', {});
+                        for (char d : defined) text.add(d, {});
+                        text.add('>', {});
+                    }
+                }
+                i = after ? after : reference;
             } else if (c == '<' && autolink_shape(i, end)) {
                 size_t after = autolink_shape(i, end);
                 drop(i, text_change::address_brackets);
                 for (size_t k = i + 1; k + 1 < after; ++k) keep(k);
                 drop(after - 1, text_change::address_brackets);
                 i = after;
-            } else if (html_kind kind; c == '<' && html_shape(i, end, &kind)) {
-                size_t after = html_shape(i, end);
-                if (kind == html_kind::close)
-                    out.warning(raw.at[i], shown(i, after) + " is kept as typed, as a key's name; were it HTML, "
-                                                             "leave it out: the builder reads no HTML");
-                else
-                    out.error(raw.at[i], "HTML " + shown(i, after) +
-                                             ": the builder reads no HTML, and TOPICPOP would show it as typed; "
-                                             "leave it out, or write \\< to show a <");
-                for (size_t k = i; k < after; ++k) keep(k);
+            } else if (html_tag tag = c == '<' ? tag_at(i, end) : html_tag{}; tag.end) {
+                if (tag.name != "!--" && !tag.lower_case && !tag.closing && !tag.has_attributes) {
+                    // <Del> or <B>: more likely a key's name than HTML.
+                    out.warning(raw.at[i], shown(i, tag.end) + " is kept as typed, as a key's name; were it HTML, "
+                                                               "write it in lower case, as HTML is, to leave it out");
+                    for (size_t k = i; k < tag.end; ++k) keep(k);
+                } else {
+                    if (tag.name != "!--" && out.first_time("<" + tag.name + ">"))
+                        out.warning(raw.at[i], "HTML <" + tag.name + "> left out" +
+                                                   (tag.name == "img" ? ", its description kept" : ", its text kept") +
+                                                   ": TOPICPOP shows no HTML (told once for each tag)");
+                    for (size_t k = i; k < tag.end; ++k)
+                        if (k - tag.description_start >= tag.description_length) drop(k, text_change::html);
+                    for (size_t k = 0; k < tag.description_length; ++k) keep(tag.description_start + k);
+                    if (tag.breaks_line) text.add(line_break, {});
+                }
+                i = tag.end;
+            } else if (char32_t named; c == '&' && entity_at(std::string_view(s).substr(0, end), i, named)) {
+                size_t after = i + entity_at(std::string_view(s).substr(0, end), i, named);
+                std::string bytes;
+                pc_character(named, raw.at[i], out, bytes);
+                for (size_t k = i; k < after; ++k) drop(k, text_change::entity);
+                for (char b : bytes) text.add(b, raw.at[i]);
                 i = after;
-            } else if (c == '&' && entity_shape(i, end)) {
-                size_t after = entity_shape(i, end);
-                out.error(raw.at[i], "entity " + shown(i, after) +
-                                         ": the builder reads no entities, and TOPICPOP would show it as typed; "
-                                         "write the character itself, or \\& to show a &");
-                for (size_t k = i; k < after; ++k) keep(k);
-                i = after;
+            } else if (size_t close = c == '~' && run_of(i, '~', end) == 2 ? struck_out_end(i, end) : std::string::npos;
+                       close != std::string::npos) {
+                drop(i, text_change::strikethrough), drop(i + 1, text_change::strikethrough);
+                scan(i + 2, close);
+                drop(close, text_change::strikethrough), drop(close + 1, text_change::strikethrough);
+                i = close + 2;
             } else {
                 keep(i++);
             }
@@ -360,6 +422,27 @@ private:
 };
 
 }  // namespace
+
+bool is_absolute_address(std::string_view address) {
+    size_t colon = address.find(':');
+    if (colon == std::string_view::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
+    for (size_t k = 0; k < colon; ++k)
+        if (!is_alnum(address[k]) && !is_one_of(address[k], "+.-")) return false;
+    return address.substr(colon + 1).starts_with("//") || address.substr(0, colon) == "mailto";
+}
+
+std::string definition_label(std::string_view label) {
+    std::string folded;
+    for (char c : label) {
+        if (is_blank(c)) {
+            if (!folded.empty() && folded.back() != ' ') folded += ' ';
+            continue;
+        }
+        folded += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    while (!folded.empty() && folded.back() == ' ') folded.pop_back();
+    return folded;
+}
 
 // The runs that may close are listed by length once, and each list is
 // passed over once.
@@ -398,6 +481,6 @@ std::vector<code_span> code_spans(const std::string& s) {
     return spans;
 }
 
-marked_text inline_text(const marked_text& raw, diagnostics& out, bool starts_lines) {
-    return inline_reader(raw, out, starts_lines).read();
+marked_text inline_text(const marked_text& raw, diagnostics& out, bool starts_lines, const link_definitions* links) {
+    return inline_reader(raw, out, starts_lines, links).read();
 }

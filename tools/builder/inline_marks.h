@@ -1,12 +1,16 @@
-// Inline Markdown: code spans and links lose their marks and keep their
-// text, each byte with its place in the source. Only what no DOS text
+// Inline Markdown: code spans, links, HTML's tags, entities and struck-out
+// text lose their marks and keep their text, each byte with its place in
+// the source; a link's address that leads out of the document is shown
+// behind its text. Only what no DOS text
 // could mean is a mark: * and _ are never marks (emphasis stays as typed,
 // the plain-text way, as TOPICPOP shows none), and a backslash goes only
 // where it keeps a mark from being one and stands behind no character of a
 // word. What goes is recorded in out's changes.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/builder/diagnostics.h"
@@ -19,6 +23,20 @@ struct marked_text {
     void add(char c, source_position where) { bytes += c, at.push_back(where); }
 };
 
+// Link definitions, [label]: address, by their label in lower case.
+using link_definitions = std::map<std::string, std::string>;
+
+// A line break that the text asks for, <br>: the caller parts the text there.
+constexpr char line_break = '\n';
+
+// The address of a link that leads out of the document, http:// or
+// mailto:, which a DOS user may still type; others lead nowhere on DOS.
+bool is_absolute_address(std::string_view address);
+
+// A definition's label as the links that name it are matched: in lower
+// case, runs of blanks as one.
+std::string definition_label(std::string_view label);
+
 // Code in text: a run of backticks behind a blank, a [, < or " or
 // nothing, and the next run as long that no character of a word follows.
 // One rule for the inline reading and for a table's row, whose pipes
@@ -29,7 +47,8 @@ struct code_span {
 std::vector<code_span> code_spans(const std::string& text);
 
 // raw: a paragraph's, cell's or heading's text as written, its lines joined.
-// HTML and entities, which the builder does not read, are errors in out;
 // starts_lines: raw is a paragraph's or list item's, whose lines' first
-// characters may begin a block (#, -, >, 1.).
-marked_text inline_text(const marked_text& raw, diagnostics& out, bool starts_lines = false);
+// characters may begin a block (#, -, >, 1.). links: the document's link
+// definitions, which [text][label] and [label] name.
+marked_text inline_text(const marked_text& raw, diagnostics& out, bool starts_lines = false,
+                        const link_definitions* links = nullptr);

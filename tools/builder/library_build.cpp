@@ -17,6 +17,7 @@
 #include "tools/builder/file_names.h"
 #include "tools/builder/library_folder.h"
 #include "tools/builder/markdown.h"
+#include "tools/builder/outline.h"
 #include "tools/builder/page_layout.h"
 #include "tools/builder/paging.h"
 #include "tools/builder/source_text.h"
@@ -32,6 +33,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char title_tag[] = ".title:";
+// The page file that topics are paged in before they have names: none of
+// theirs, since a made name has letters and digits alone.
+constexpr char paging_name[] = "~paging.tmp";
 
 struct built_file {
     std::string name;
@@ -126,13 +130,15 @@ public:
         std::vector<source_line> lines = read_source(bytes, found);
         // A source that is not lines of UTF-8 has said so once; its text means nothing.
         if (lines.empty()) return report_unwritten();
-        library_source library = read_markdown(lines, found);
-        name_files(library, found);
+        section document = read_markdown(lines, found);
         if (!folder.open(request.folder, folder_shown(), out, err, problem)) {
             if (!folder.stuck()) return stopped(problem);
             err << "topicpop-build: " << problem << "; nothing written\n";
             return status_errors;
         }
+        library_source library;
+        if (!fit(document, library, problem)) return stopped(problem);
+        name_files(library, found);
         if (!lay_out(library, problem)) return stopped(problem);
         // Only a build without errors writes, so only its text is audited.
         if (found.count(severity::error) == 0) audit_text(lines, shown, found);
@@ -150,6 +156,7 @@ private:
     std::vector<std::pair<std::string, std::string>> folder_faults;  // where, and what is wrong
     library_folder folder;
     check_totals laid_out_totals;
+    std::string grouping;  // how the topics were grouped, for the summary
     std::vector<marked_text> shown;  // what the menus and pages show, for the audit
 
     // A fault of the host, not of the source: what was found until then
@@ -159,25 +166,33 @@ private:
         return status_errors;
     }
 
-    // Pages and menus written into the stage, where TOPICPOP's readers
-    // page them and the checker walks them.
-    bool lay_out(library_source& library, std::string& problem) {
-        std::string error;
-        if (!mount_help_folder(folder.stage(), error)) {
-            problem = error;
-            return false;
-        }
+    // The outline fitted to the menus, its pages found by TOPICPOP's own
+    // page reader in the stage, under a name no topic has.
+    bool fit(const section& document, library_source& library, std::string& problem) {
+        if (!mount_help_folder(folder.stage(), problem)) return false;
         start_topicpop();
+        const fs::path scratch = folder.stage() / paging_name;
+        page_text page = [&](const std::vector<laid_block>& blocks) {
+            return place_pages(paging_name, scratch, blocks);
+        };
+        bool fitted = fit_outline(document, page, library, found, problem);
+        std::error_code ec;
+        fs::remove(scratch, ec);
+        grouping = library.grouping;
+        return fitted;
+    }
+
+    // Pages and menus written into the stage, where the checker walks them.
+    bool lay_out(library_source& library, std::string& problem) {
         files.push_back(menu_file(main_menu_file, library.title, library.title_at, library.topics, library.title_at));
         add_menu_text(library, shown);
-        auto page = [&](const topic& t) { return lay_out_page(t, problem); };
         for (const auto& t : library.topics) {
             if (t.is_menu()) {
                 if (t.file_name.empty()) continue;
                 files.push_back(menu_file(t.file_name, t.label, t.at, t.topics, t.at));
                 for (const auto& sub : t.topics)
-                    if (!page(sub)) return false;
-            } else if (!page(t)) {
+                    if (!write_page(sub, problem)) return false;
+            } else if (!write_page(t, problem)) {
                 return false;
             }
         }
@@ -187,27 +202,26 @@ private:
         return true;
     }
 
-    bool lay_out_page(const topic& t, std::string& problem) {
-        if (t.file_name.empty() || !t.topics.empty()) return true;
+    bool write_page(const topic& t, std::string& problem) {
+        if (t.file_name.empty()) return true;
         if (!folder.make_stage_folders(t.file_name, problem)) return false;
-        int errors_before = found.count(severity::error);
-        std::vector<laid_block> blocks = lay_out_text(t.text, found);
-        add_page_text(blocks, shown);
-        // Lines found too wide are cut by the reader: no fault of the layout.
-        bool laid_out_whole = found.count(severity::error) == errors_before;
-        paged_file paged = place_pages(t.file_name, folder.stage() / host_path_of(t.file_name), blocks);
-        if (!paged.write_error.empty()) {
-            problem = paged.write_error;
+        fs::path path = folder.stage() / host_path_of(t.file_name);
+        if (std::string failure = write_whole_file(path, t.paged.bytes); !failure.empty()) {
+            problem = "cannot write " + path.string() + ": " + failure;
             return false;
         }
-        built_file f{t.file_name, paged.bytes, false, {}, t.at};
-        for (const auto& line : paged.lines) f.line_at.push_back(line.at);
-        if (paged.past_last_page)
-            found.error(paged.sixth_page_at, "topic \"" + glyphs_utf8(t.label) +
-                                                 "\" takes more than five pages: page 6 would begin here, and "
-                                                 "TOPICPOP shows five");
-        if (laid_out_whole && !paged.fault.empty())
-            found.error(t.at, "topicpop-build laid out this topic wrongly: " + glyphs_utf8(paged.fault));
+        built_file f{t.file_name, t.paged.bytes, false, {}, t.at};
+        for (const auto& line : t.paged.lines) {
+            f.line_at.push_back(line.at);
+            shown.push_back({line.text, line.from});
+        }
+        if (t.paged.past_last_page)
+            found.error(t.paged.sixth_page_at, "topic \"" + glyphs_utf8(t.label) +
+                                                   "\" takes more than five pages: page 6 would begin here, and "
+                                                   "TOPICPOP shows five");
+        // A layout with errors is cut where the reader cuts it: no fault of the layout.
+        if (found.count(severity::error) == 0 && !t.paged.fault.empty())
+            found.error(t.at, "topicpop-build laid out this topic wrongly: " + glyphs_utf8(t.paged.fault));
         files.push_back(f);
         return true;
     }
@@ -356,6 +370,21 @@ private:
         return printable(shown);
     }
 
+    // What the summary tells of the layout: how the topics were grouped,
+    // and the addresses left out, which lead nowhere on DOS.
+    std::string summary_notes() const {
+        std::string notes = grouping.empty() ? "" : "; " + grouping;
+        auto count = [&](const char* what) {
+            auto found = this->found.left_out.find(what);
+            return found == this->found.left_out.end() ? 0 : found->second;
+        };
+        int links = count("link"), images = count("image");
+        if (links || images)
+            notes += "; the addresses of " + (links ? counted(links, "link") : "") + (links && images ? " and " : "") +
+                     (images ? counted(images, "image") : "") + " left out";
+        return notes;
+    }
+
     int report_unwritten() {
         found.print(out, request.source_name);
         for (const auto& [where, fault] : folder_faults) out << where << ": error: " << fault << '\n';
@@ -431,7 +460,7 @@ private:
                 << " in the files written: a fault of topicpop-build\n";
         out << request.source_name << ": " << counted(int(files.size()), "file") << ", "
             << counted(laid_out_totals.pages, "page") << " written to " << shown << ": " << counted(faults, "error")
-            << ", " << counted(warnings, "warning") << '\n';
+            << ", " << counted(warnings, "warning") << summary_notes() << '\n';
         return faults ? status_errors : status_built;
     }
 };

@@ -2,12 +2,12 @@
 #include "tools/builder/markdown.h"
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <cstring>
 #include <string_view>
 
-#include "browser/browser.h"
-#include "helpfiles/menu_file.h"
+#include "tools/builder/html_text.h"
 #include "tools/builder/inline_marks.h"
 #include "tools/common/cp437.h"
 
@@ -23,6 +23,20 @@ size_t indent_of(const std::string& s) {
 }
 
 bool is_blank(const source_line& line) { return indent_of(line.text) == line.text.size(); }
+
+// A block quote is told where it begins: the > may be DOS's too.
+void tell_quote(diagnostics& out, source_position at) {
+    out.warning(at, "a block quote: its > marks are left out and its lines indented; were the > DOS's "
+                    "redirection, write \\> to keep it");
+}
+
+// A quote's > has a blank behind it, or ends the line, or another > that
+// does: >NUL and >>LOG.TXT at the start of a line are DOS's redirection.
+bool is_quote_mark(const std::string& s, size_t i) {
+    size_t k = i;
+    while (k < s.size() && s[k] == '>') ++k;
+    return k > i && (k == s.size() || s[k] == ' ');
+}
 
 // The characters of line from one byte up to another that the reading
 // takes off the page, recorded with their kind; blanks are layout.
@@ -190,8 +204,23 @@ const source_position* first_tab(const source_line& line, const raw_text& raw) {
 // The pieces of a paragraph: its lines joined by blanks, parted where a
 // line ends in two blanks. A backslash at the end of a line is text, as
 // in CD \ or C:\DOS\, and breaks nothing.
+// Text read inline, parted where it asks for a line break (<br>).
+void add_broken(std::vector<marked_text>& pieces, const marked_text& text) {
+    pieces.emplace_back();
+    for (size_t k = 0; k < text.bytes.size(); ++k) {
+        if (text.bytes[k] == line_break) pieces.emplace_back();
+        else pieces.back().add(text.bytes[k], text.at[k]);
+    }
+}
+
+// Text that is one line, a heading's or a cell's: a line break in it is a blank.
+marked_text on_one_line(marked_text text) {
+    std::replace(text.bytes.begin(), text.bytes.end(), line_break, ' ');
+    return text;
+}
+
 std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>& lines, const std::vector<size_t>& starts,
-                                          diagnostics& out) {
+                                          diagnostics& out, const link_definitions& links) {
     std::vector<marked_text> pieces;
     raw_text piece;
     bool in_quote = false, tab_told = false;
@@ -199,12 +228,16 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
         const source_line& line = *lines[k];
         size_t start = starts[k];
         start += indent_of(line.text.substr(std::min(start, line.text.size())));
+        // A quote in a list item's text: its marks go, its text joins the item's.
+        if (k == 0 || in_quote)
+            while (start < line.text.size() && is_quote_mark(line.text, start)) {
+                if (!in_quote) tell_quote(out, line.at(start));
+                out.changed(line.at(start), text_change::quote_mark);
+                in_quote = true;
+                ++start;
+                start += indent_of(line.text.substr(start));
+            }
         raw_text raw = raw_from(line, std::min(start, line.text.size()));
-        bool quoted = !raw.bytes.empty() && raw.bytes.front() == '>';
-        if (quoted && !in_quote)
-            out.error(raw.at.front(), "block quote: the builder has none, and TOPICPOP would show the > as typed "
-                                      "and join the lines; write the text without >, or \\> to show a >");
-        in_quote = quoted;
         if (const source_position* tab = first_tab(line, raw); tab && !tab_told) {
             tab_told = true;
             out.warning(*tab, "a tab inside a paragraph shows as one blank, as any blanks between words do, since "
@@ -217,27 +250,77 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
         piece.bytes += raw.bytes;
         piece.at.insert(piece.at.end(), raw.at.begin(), raw.at.end());
         if (hard) {
-            pieces.push_back(inline_text(piece, out, true));
+            add_broken(pieces, inline_text(piece, out, true, &links));
             piece = {};
         }
     }
-    pieces.push_back(inline_text(piece, out, true));
+    add_broken(pieces, inline_text(piece, out, true, &links));
     return pieces;
 }
 
-// A line of = alone, which other Markdown reads as the line above it
-// underlined into a heading.
-bool is_underline(const std::string& s) {
+// Each character of line from start up to end, taken off as kind.
+void record(diagnostics& out, const source_line& line, size_t start, size_t end, text_change kind) {
+    for (size_t k = start; k < std::min(end, line.text.size()); ++k)
+        if (line.text[k] != ' ') out.changed(line.at(k), kind);
+}
+
+// An underline that makes the text above it a heading: 1 for a line of
+// =, 2 for one of -; 0 for neither.
+int setext_level(const std::string& s) {
     size_t i = indent_of(s);
     size_t end = s.find_last_not_of(' ');
-    return i <= 3 && i < s.size() && s.find_first_not_of('=', i) > end;
+    if (i > 3 || i >= s.size() || (s[i] != '=' && s[i] != '-')) return 0;
+    return s.find_first_not_of(s[i], i) > end ? (s[i] == '=' ? 1 : 2) : 0;
+}
+
+// Where a block quote's line begins: its first >, or npos.
+size_t quote_mark(const std::string& s) {
+    size_t i = indent_of(s);
+    return i <= 3 && i < s.size() && is_quote_mark(s, i) ? i : std::string::npos;
+}
+
+// A link's definition, [label]: address, which readers show nowhere; a
+// footnote's, [^label]: text, is text.
+bool is_link_definition(const std::string& s) {
+    size_t i = indent_of(s);
+    if (i > 3 || i + 1 >= s.size() || s[i] != '[' || s[i + 1] == '^') return false;
+    size_t close = s.find("]:", i + 1);
+    if (close == std::string::npos || close == i + 1 || s.find(']', i + 1) < close) return false;
+    size_t target = s.find_first_not_of(' ', close + 2);
+    return target != std::string::npos;
 }
 
 struct heading_entry {
     int level;
-    source_line const* line;
-    size_t text_start;
+    raw_text raw;  // its text as written, closing #s left out
+    source_position at;
 };
+
+// HTML's text: comments and tags left out, an image's description kept,
+// parted into pieces where a tag ends a line or a block. Each kind of tag
+// is told once.
+std::vector<raw_text> html_pieces(const raw_text& raw, diagnostics& out) {
+    std::vector<raw_text> pieces(1);
+    for (size_t i = 0; i < raw.bytes.size();) {
+        html_tag tag = raw.bytes[i] == '<' ? html_tag_at(raw.bytes, i) : html_tag{};
+        if (!tag.end) {
+            pieces.back().add(raw.bytes[i], raw.at[i]);
+            ++i;
+            continue;
+        }
+        if (tag.name != "!--" && out.first_time("<" + tag.name + ">"))
+            out.warning(raw.at[i], "HTML <" + tag.name + "> left out" +
+                                       (tag.name == "img" ? ", its description kept" : ", its text kept") +
+                                       ": TOPICPOP shows no HTML (told once for each tag)");
+        if (tag.breaks_line) pieces.emplace_back();
+        for (size_t k = i; k < tag.end; ++k)
+            if (k - tag.description_start >= tag.description_length) out.changed(raw.at[k], text_change::html);
+        for (size_t k = 0; k < tag.description_length; ++k)
+            pieces.back().add(raw.bytes[tag.description_start + k], raw.at[tag.description_start + k]);
+        i = tag.end;
+    }
+    return pieces;
+}
 
 struct entry {
     bool is_heading = false;
@@ -247,7 +330,11 @@ struct entry {
 
 class block_reader {
 public:
-    block_reader(const std::vector<source_line>& lines, diagnostics& out) : lines(lines), out(out) {}
+    block_reader(const std::vector<source_line>& lines, diagnostics& out) : lines(lines), out(out) {
+        find_link_definitions();
+    }
+
+    link_definitions links;
 
     std::vector<entry> read() {
         bool after_blank = true;
@@ -265,15 +352,17 @@ public:
                 read_fenced(fence, n);
             } else if (int level = heading_level(s, text_start)) {
                 entry e;
-                if (level <= 3) {
-                    e.is_heading = true;
-                    e.heading = {level, &line, text_start};
-                } else {
-                    e.text.kind = block_kind::heading;
-                    e.text.at = line.at(text_start);
-                    e.text.pieces.push_back(inline_text(heading_raw(line, text_start, out), out));
-                }
+                e.is_heading = true;
+                e.heading = {level, heading_raw(line, text_start, out), line.at(text_start)};
                 entries.push_back(e);
+                ++i;
+            } else if (quote_mark(s) != std::string::npos) {
+                read_quote();
+            } else if (bool kept, comment; opens_html_block(s, true, kept, comment)) {
+                read_html(kept, comment);
+            } else if (is_link_definition(s)) {
+                // Readers show it nowhere; the links that name it keep their text.
+                record(out, line, 0, s.size(), text_change::link_definition);
                 ++i;
             } else if (is_rule(s)) {
                 entry e;
@@ -316,6 +405,29 @@ public:
 private:
     const std::vector<source_line>& lines;
     diagnostics& out;
+
+    // Every [label]: address outside code, before any link names it: a
+    // definition may stand anywhere in the document.
+    void find_link_definitions() {
+        char fence = 0;
+        size_t fence_run = 0;
+        for (const auto& line : lines) {
+            const std::string& s = line.text;
+            if (fence) {
+                if (closes_fence(s, fence, fence_run)) fence = 0;
+                continue;
+            }
+            if ((fence_run = fence_length(s, fence))) continue;
+            fence = 0;
+            if (!is_link_definition(s)) continue;
+            size_t open = indent_of(s), close = s.find("]:", open);
+            size_t a = s.find_first_not_of(' ', close + 2), b = s.find(' ', a);
+            std::string address = s.substr(a, b == std::string::npos ? std::string::npos : b - a);
+            if (address.size() >= 2 && address.front() == '<' && address.back() == '>')
+                address = address.substr(1, address.size() - 2);
+            links.emplace(definition_label(s.substr(open + 1, close - open - 1)), address);
+        }
+    }
     std::vector<entry> entries;
     size_t i = 0;
 
@@ -325,7 +437,9 @@ private:
     bool interrupts(const source_line& line, bool in_list = false) const {
         size_t t, a, b, c;
         char f;
-        if (is_blank(line) || fence_length(line.text, f) || heading_level(line.text, t) || is_rule(line.text))
+        bool kept, comment;
+        if (is_blank(line) || fence_length(line.text, f) || heading_level(line.text, t) || is_rule(line.text) ||
+            quote_mark(line.text) != std::string::npos || opens_html_block(line.text, false, kept, comment))
             return true;
         if (!list_mark(line.text, a, b, c)) return false;
         if (in_list) return true;
@@ -388,20 +502,110 @@ private:
         std::vector<const source_line*> taken;
         std::vector<size_t> starts;
         do {
-            if (!taken.empty() && is_underline(lines[i].text))
-                out.error(lines[i].at(indent_of(lines[i].text)),
-                          "a line of = under text: the builder reads no underlined headings, and TOPICPOP would "
-                          "show the = as typed; write #### in front of the heading instead");
+            // A line of = or - right under text underlines it into a heading.
+            if (int level = setext_level(lines[i].text); level && !taken.empty()) {
+                entry h;
+                h.is_heading = true;
+                h.heading.level = level;
+                h.heading.at = e.text.at;
+                for (const source_line* line : taken) {
+                    raw_text raw = raw_from(*line, indent_of(line->text));
+                    if (!h.heading.raw.bytes.empty()) h.heading.raw.add(' ', line->at(indent_of(line->text)));
+                    h.heading.raw.bytes += raw.bytes;
+                    h.heading.raw.at.insert(h.heading.raw.at.end(), raw.at.begin(), raw.at.end());
+                }
+                record(out, lines[i], 0, lines[i].text.size(), text_change::underline);
+                entries.push_back(h);
+                ++i;
+                return;
+            }
             taken.push_back(&lines[i]);
             starts.push_back(0);
             ++i;
-        } while (i < lines.size() && !interrupts(lines[i]) && !starts_table());
-        if (i < lines.size() && is_rule(lines[i].text) && lines[i].text[indent_of(lines[i].text)] == '-')
-            out.warning(lines[i].at(indent_of(lines[i].text)),
-                        "--- right under text starts a new page, not an underlined heading as elsewhere in "
-                        "Markdown: put a blank line in front of it, or write #### in front of a heading");
-        e.text.pieces = paragraph_pieces(taken, starts, out);
+        } while (i < lines.size() && (setext_level(lines[i].text) || (!interrupts(lines[i]) && !starts_table())));
+        e.text.pieces = paragraph_pieces(taken, starts, out, links);
         entries.push_back(e);
+    }
+
+    // A block quote line for line: its > marks gone, each line as deep as
+    // its marks say; a line without > goes on the line before, as readers
+    // read it, until a blank line or another block.
+    void read_quote() {
+        entry e;
+        e.text.kind = block_kind::quote;
+        e.text.at = lines[i].at(quote_mark(lines[i].text));
+        tell_quote(out, e.text.at);
+        int depth = 0;
+        for (; i < lines.size(); ++i) {
+            const source_line& line = lines[i];
+            size_t k = quote_mark(line.text);
+            if (k == std::string::npos) {
+                if (is_blank(line) || e.text.pieces.back().bytes.empty() || interrupts(line) || starts_table()) break;
+                k = indent_of(line.text);
+            } else {
+                depth = 0;
+                while (k < line.text.size() && is_quote_mark(line.text, k)) {
+                    out.changed(line.at(k), text_change::quote_mark);
+                    ++depth;
+                    ++k;
+                    if (k < line.text.size() && line.text[k] == ' ') ++k;
+                    size_t next = k + indent_of(line.text.substr(k));
+                    if (next < line.text.size() && line.text[next] == '>' && next - k <= 3) k = next;
+                }
+            }
+            e.text.pieces.push_back(on_one_line(inline_text(raw_from(line, k), out, true, &links)));
+            e.text.depths.push_back(depth);
+        }
+        entries.push_back(e);
+    }
+
+    // An HTML block: a comment is left out, <pre> kept line for line as
+    // code, and of any other the text between its tags is a paragraph.
+    void read_html(bool kept_lines, bool comment) {
+        source_position at = lines[i].at(indent_of(lines[i].text));
+        std::vector<raw_text> raw_lines;
+        for (; i < lines.size(); ++i) {
+            if (!kept_lines && !comment && is_blank(lines[i])) break;
+            raw_lines.push_back(raw_from(lines[i], 0));
+            if ((kept_lines || comment) && html_block_ends(lines[i].text, kept_lines, comment)) {
+                ++i;
+                break;
+            }
+        }
+        entry e;
+        e.text.at = at;
+        if (kept_lines) {
+            e.text.kind = block_kind::code;
+            for (size_t k = 0; k < raw_lines.size(); ++k) {
+                std::vector<raw_text> pieces = html_pieces(raw_lines[k], out);
+                raw_text shown;
+                for (const auto& piece : pieces) {
+                    shown.bytes += piece.bytes;
+                    shown.at.insert(shown.at.end(), piece.at.begin(), piece.at.end());
+                }
+                // The lines of <pre> and </pre> alone are no lines of the block.
+                bool tags_alone = shown.bytes.find_first_not_of(' ') == std::string::npos &&
+                                  raw_lines[k].bytes.find('<') != std::string::npos;
+                if (tags_alone && (k == 0 || k + 1 == raw_lines.size())) continue;
+                e.text.code_lines.push_back(shown);
+            }
+            if (!e.text.code_lines.empty()) entries.push_back(e);
+            return;
+        }
+        raw_text joined;
+        for (const auto& raw : raw_lines) {
+            size_t a = 0;
+            while (a < raw.bytes.size() && raw.bytes[a] == ' ') ++a;
+            if (a == raw.bytes.size()) continue;
+            if (!joined.bytes.empty()) joined.add(' ', raw.at[a]);
+            joined.bytes += raw.bytes.substr(a);
+            joined.at.insert(joined.at.end(), raw.at.begin() + long(a), raw.at.end());
+        }
+        for (const auto& piece : html_pieces(joined, out)) {
+            marked_text text = on_one_line(inline_text(piece, out, false, &links));
+            if (text.bytes.find_first_not_of(' ') != std::string::npos) e.text.pieces.push_back(text);
+        }
+        if (!e.text.pieces.empty()) entries.push_back(e);
     }
 
     void read_table() {
@@ -414,7 +618,7 @@ private:
             table_row split = split_row(line, &out);
             size_t columns = e.text.align.size();
             std::vector<marked_text> row;
-            for (size_t c = 0; c < std::min(columns, split.cells.size()); ++c) row.push_back(inline_text(split.cells[c], out));
+            for (size_t c = 0; c < std::min(columns, split.cells.size()); ++c) row.push_back(on_one_line(inline_text(split.cells[c], out, false, &links)));
             if (split.cells.size() > columns) {
                 std::string counts = "table row has " + std::to_string(split.cells.size()) + " cells and its head " +
                                      std::to_string(columns);
@@ -502,7 +706,7 @@ private:
             taken.push_back(&lines[i]);
             starts.push_back(0);
         }
-        e.text.pieces = paragraph_pieces(taken, starts, out);
+        e.text.pieces = paragraph_pieces(taken, starts, out, links);
         entries.push_back(e);
         last_was_item = true;
     }
@@ -520,12 +724,13 @@ marked_text collapsed(const marked_text& text) {
     return out;
 }
 
-// A structural heading's label, and the name it gives in {#name}.
-topic heading_topic(const heading_entry& h, diagnostics& out) {
-    // Without text, a # heading gives the main menu no title.
-    topic t;
-    raw_text raw = block_reader::heading_raw(*h.line, h.text_start, out);
-    t.at = h.line->at(h.text_start);
+// A heading's section: its label, the name it gives in {#name}, and the
+// heading as a line of a page.
+section heading_section(const heading_entry& h, diagnostics& out, const link_definitions& links) {
+    section t;
+    t.level = h.level;
+    raw_text raw = h.raw;
+    t.at = h.at;
     if (!raw.bytes.empty() && raw.bytes.back() == '}') {
         size_t open = raw.bytes.rfind("{#");
         if (open != std::string::npos) {
@@ -541,86 +746,74 @@ topic heading_topic(const heading_entry& h, diagnostics& out) {
             raw.at.resize(end);
         }
     }
-    marked_text label = collapsed(inline_text(raw, out));
+    marked_text text = on_one_line(inline_text(raw, out, false, &links));
+    marked_text label = collapsed(text);
     t.label = label.bytes;
     t.label_from = label.at;
-    // What TOPICPOP would cut is told here with the rest, not only once
-    // the library is laid out without errors.
-    auto cut = [&](const char* what, int shown, const char* unit) {
-        out.error(t.at, std::string(what) + " is " + std::to_string(t.label.size()) + " " + unit +
-                            ": TOPICPOP shows the first " + std::to_string(shown) + ", \"" +
-                            glyphs_utf8(t.label.substr(0, size_t(shown))) + "\"");
-    };
-    if (h.level == 1 && int(t.label.size()) > menu_title_room) cut("title", menu_title_room, "characters");
-    if (h.level > 1 && t.label.size() > description_width) cut("topic text", description_width, "columns");
-    if (t.label.empty() && h.level > 1) out.error(t.at, "heading has no text: TOPICPOP would show an empty topic");
+    t.heading.kind = block_kind::heading;
+    t.heading.at = t.at;
+    t.heading.pieces.push_back(text);
     return t;
+}
+
+// A footnote's definition, [^label]: text, and its label; empty for none.
+std::string footnote_label(const block& b) {
+    if (b.kind != block_kind::paragraph || b.pieces.empty()) return "";
+    const std::string& s = b.pieces.front().bytes;
+    size_t close = s.find("]:");
+    return s.starts_with("[^") && close != std::string::npos && s.find(']') == close ? s.substr(0, close + 1) : "";
+}
+
+// Each footnote goes to the end of the text that first refers to it,
+// [^label], so that it ends the page file it belongs to.
+void move_footnotes(section& document) {
+    struct place {
+        section* s;
+        size_t k;
+    };
+    std::vector<std::pair<std::string, place>> definitions;
+    std::map<std::string, section*> first_reference;
+    auto visit = [&](auto& self, section& s) -> void {
+        for (size_t k = 0; k < s.text.size(); ++k) {
+            std::string label = footnote_label(s.text[k]);
+            if (!label.empty()) definitions.push_back({label, {&s, k}});
+            for (const auto& piece : s.text[k].pieces)
+                for (size_t at = piece.bytes.find("[^"); at != std::string::npos; at = piece.bytes.find("[^", at + 2)) {
+                    size_t close = piece.bytes.find(']', at);
+                    if (close == std::string::npos || (close + 1 < piece.bytes.size() && piece.bytes[close + 1] == ':'))
+                        continue;
+                    first_reference.emplace(piece.bytes.substr(at, close - at + 1), &s);
+                }
+        }
+        for (auto& sub : s.sections) self(self, sub);
+    };
+    visit(visit, document);
+    std::vector<std::pair<section*, block>> moved;
+    for (auto d = definitions.rbegin(); d != definitions.rend(); ++d) {
+        auto to = first_reference.find(d->first);
+        if (to == first_reference.end() || to->second == d->second.s) continue;
+        moved.push_back({to->second, d->second.s->text[d->second.k]});
+        d->second.s->text.erase(d->second.s->text.begin() + long(d->second.k));
+    }
+    for (auto m = moved.rbegin(); m != moved.rend(); ++m) m->first->text.push_back(m->second);
 }
 
 }  // namespace
 
-library_source read_markdown(const std::vector<source_line>& lines, diagnostics& out) {
-    library_source library;
-    std::vector<entry> entries = block_reader(lines, out).read();
-    bool titled = false, stray_reported = false;
-    topic* menu_topic = nullptr;  // the ## that ### headings fall under
-    topic* text_topic = nullptr;  // where text goes
-    for (auto& e : entries) {
+section read_markdown(const std::vector<source_line>& lines, diagnostics& out) {
+    section document;
+    std::vector<section*> open{&document};
+    block_reader reader(lines, out);
+    for (auto& e : reader.read()) {
         if (!e.is_heading) {
-            if (text_topic) {
-                text_topic->text.push_back(e.text);
-            } else if (!stray_reported) {
-                stray_reported = true;
-                out.error(e.text.at, library.topics.empty()
-                                         ? "text before the first ## heading: the main menu shows only its # title and topics"
-                                         : "text between a ## heading and its first ###: a menu shows only its topics");
-            }
+            open.back()->text.push_back(std::move(e.text));
             continue;
         }
-        const heading_entry& h = e.heading;
-        topic t = heading_topic(h, out);
-        if (h.level == 1) {
-            if (titled || !library.topics.empty())
-                out.error(t.at, "a second # heading: the main menu has one title, the first # heading");
-            else if (!t.given_name.empty())
-                out.error(t.name_at, "the main menu is always mainhelp.mnu: its title takes no {#name}");
-            titled = true;
-            library.title = t.label;
-            library.title_from = t.label_from;
-            library.title_at = t.at;
-        } else if (h.level == 2) {
-            if (library.topics.size() == size_t(menu_item_count))
-                out.error(t.at, "sixth ## topic: the main menu holds five, F1 to F5");
-            library.topics.push_back(t);
-            menu_topic = text_topic = &library.topics.back();
-            stray_reported = false;
-        } else {
-            if (!menu_topic) {
-                out.error(t.at, "### heading before the first ##: it has no menu to be a topic of");
-                continue;
-            }
-            if (!menu_topic->text.empty() && !stray_reported) {
-                stray_reported = true;
-                out.error(menu_topic->text.front().at,
-                          "text between a ## heading and its first ###: a menu shows only its topics");
-            }
-            if (menu_topic->topics.size() == size_t(menu_item_count))
-                out.error(t.at, "sixth ### topic under \"" + glyphs_utf8(menu_topic->label) + "\": a menu holds five, F1 to F5");
-            menu_topic->topics.push_back(t);
-            text_topic = &menu_topic->topics.back();
-        }
+        section s = heading_section(e.heading, out, reader.links);
+        while (open.size() > 1 && open.back()->level >= s.level) open.pop_back();
+        open.back()->sections.push_back(std::move(s));
+        open.push_back(&open.back()->sections.back());
     }
-    if (library.topics.empty())
-        out.error(library.title_at, "no ## heading: the main menu would offer no topics");
-    // Told with the rest rather than once the library is laid out.
-    auto check_empty = [&](const topic& t) {
-        bool has_text = std::any_of(t.text.begin(), t.text.end(),
-                                    [](const block& b) { return b.kind != block_kind::page_break; });
-        if (!t.is_menu() && !has_text) out.error(t.at, "empty file: TOPICPOP shows an empty page");
-    };
-    for (const auto& t : library.topics) {
-        check_empty(t);
-        for (const auto& sub : t.topics) check_empty(sub);
-    }
-    return library;
+    move_footnotes(document);
+    return document;
 }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int width = page_line_width;
 constexpr char column_gap[] = "  ";
+constexpr int quote_indent = 2;  // a block quote's lines, for each level
 
 // What TOPICPOP reads as the end of a page, not as text.
 bool ends_a_page(const std::string& line) {
@@ -37,6 +38,12 @@ struct line_text {
     }
     page_line line(source_position at) const { return {shown(text), at, from}; }
 };
+
+marked_text slice(const marked_text& text, size_t start, size_t length) {
+    marked_text part;
+    for (size_t k = start; k < std::min(text.bytes.size(), start + length); ++k) part.add(text.bytes[k], text.at[k]);
+    return part;
+}
 
 struct word {
     std::string text;
@@ -82,9 +89,18 @@ void wrap(const marked_text& text, const marked_text& lead, int indent, source_p
                                     (room > 0 ? std::to_string(room) + " columns" : std::string("no room")) +
                                     " for a word of " + std::to_string(length));
             too_deep_reported = true;
-        } else if (length > room) {
-            out.error(w.at, "word is " + std::to_string(length) + " columns wide, more than the " +
-                                std::to_string(room) + " its line has on a page");
+        } else if (length > room && room > 0) {
+            // A word no line holds, such as a long address, is broken over lines.
+            out.warning(w.at, "word is " + std::to_string(length) + " columns wide, more than the " +
+                                  std::to_string(room) + " its line has on a page: broken over " +
+                                  std::to_string((length + room - 1) / room) + " lines");
+            if (used >= 0) filled.emplace_back();
+            for (size_t k = 0; k < w.text.size(); k += size_t(room)) {
+                if (k > 0) filled.emplace_back();
+                filled.back().push_back({w.text.substr(k, size_t(room)), w.at, slice(w.marked, k, size_t(room))});
+            }
+            used = int(filled.back().back().text.size());
+            continue;
         }
         if (used >= 0 && used + 1 + length > room) {
             filled.emplace_back();
@@ -137,16 +153,55 @@ void check_kept_line(const page_line& line, const std::string& what, diagnostics
     }
 }
 
+// What begins the rest of a line too wide for the page.
+constexpr char goes_on[] = "\xAF ";
+
+// A kept line too wide for the page, parted at its last blank that leaves
+// the part within room, or at room where none does.
+std::vector<line_text> parted(const marked_text& text, size_t room) {
+    std::vector<line_text> parts;
+    const std::string& s = text.bytes;
+    size_t start = 0;
+    for (size_t line_room = room; s.size() - start > line_room; line_room = room - (sizeof goes_on - 1)) {
+        size_t blank = s.find_last_of(' ', start + line_room);
+        size_t end = blank == std::string::npos || blank <= start ? std::string::npos : s.find_last_not_of(' ', blank);
+        bool at_blank = end != std::string::npos && end >= start;
+        size_t cut = at_blank ? end + 1 : start + line_room;
+        line_text part;
+        if (!parts.empty()) part.add(goes_on);
+        part.add(slice(text, start, cut - start));
+        parts.push_back(part);
+        size_t next = at_blank ? s.find_first_not_of(' ', cut) : cut;
+        start = next == std::string::npos ? s.size() : next;
+    }
+    line_text last;
+    if (!parts.empty()) last.add(goes_on);
+    last.add(slice(text, start, s.size() - start));
+    parts.push_back(last);
+    return parts;
+}
+
 void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
     size_t k = 0;
     while (k < b.code_lines.size() && b.code_lines[k].bytes.find_first_not_of(' ') == std::string::npos) ++k;
     // Blank lines in front are spacing, as a blank line between blocks is.
     laid.lead_blanks = k == b.code_lines.size() ? 0 : int(k);
     if (k == b.code_lines.size()) k = 0;
+    bool wrapped = false;
     for (; k < b.code_lines.size(); ++k) {
         const marked_text& code = b.code_lines[k];
         source_position at = code.at.empty() ? source_position{b.at.line + int(k) + 1, 1} : code.at.front();
         page_line line{shown(code.bytes), at, code.at};
+        if (line.text.size() > size_t(width)) {
+            if (!wrapped)
+                out.warning(code.at[size_t(width)], "code line is " + std::to_string(line.text.size()) +
+                                                        " columns wide, more than the " + std::to_string(width) +
+                                                        " of a page line: wrapped, its rest behind \xC2\xBB (told "
+                                                        "once a block)");
+            wrapped = true;
+            for (const auto& part : parted(code, size_t(width))) laid.lines.push_back(part.line(at));
+            continue;
+        }
         check_kept_line(line, "code line", out, &code);
         laid.lines.push_back(line);
     }
@@ -160,11 +215,49 @@ void add_aligned(line_text& line, const marked_text& text, size_t column_width, 
     line.add(std::string(room - before, ' '));
 }
 
-// Columns as wide as their widest cell, a rule of dashes under the head.
+// A cell's words in lines of at most room columns, a word wider broken.
+std::vector<marked_text> cell_lines(const marked_text& text, size_t room) {
+    std::vector<marked_text> lines(1);
+    const std::string& s = text.bytes;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == ' ') {
+            ++i;
+            continue;
+        }
+        size_t end = std::min(s.find(' ', i), s.size());
+        for (size_t k = i; k < end; k += room) {
+            marked_text part = slice(text, k, std::min(room, end - k));
+            if (!lines.back().bytes.empty() && lines.back().bytes.size() + 1 + part.bytes.size() > room)
+                lines.emplace_back();
+            if (!lines.back().bytes.empty()) lines.back().add(' ', {});
+            lines.back().bytes += part.bytes;
+            lines.back().at.insert(lines.back().at.end(), part.at.begin(), part.at.end());
+        }
+        i = end;
+    }
+    return lines;
+}
+
+// Columns as wide as their widest cell, a rule of dashes under the head. A
+// table wider than the page narrows its widest columns until it fits, and
+// its cells' words are wrapped in them.
 void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
     std::vector<size_t> widths(b.align.size(), 0);
     for (const auto& row : b.rows)
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].bytes.size());
+    size_t gaps = (sizeof column_gap - 1) * (widths.size() - 1), total = gaps;
+    for (size_t w : widths) total += w;
+    if (total > size_t(width)) {
+        out.warning(b.at, "table is " + std::to_string(total) + " columns wide, more than the " +
+                              std::to_string(width) + " of a page line: its cells are wrapped to fit");
+        while (total > size_t(width)) {
+            auto widest = std::max_element(widths.begin(), widths.end());
+            if (*widest <= 1) break;
+            --*widest;
+            --total;
+        }
+    }
     bool reported = false;
     // The rule under the head is never wider than the widest row.
     auto add = [&](line_text text, source_position at, bool is_row = true) {
@@ -179,12 +272,21 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
     for (size_t r = 0; r < b.rows.size(); ++r) {
         const auto& row = b.rows[r];
         source_position at{b.at.line + int(r) + (r > 0), b.at.column};
-        line_text text;
+        std::vector<std::vector<marked_text>> cells;
+        size_t height = 1;
         for (size_t c = 0; c < row.size(); ++c) {
-            if (c) text.add(column_gap);
-            add_aligned(text, row[c], widths[c], b.align[c]);
+            cells.push_back(row[c].bytes.size() <= widths[c] ? std::vector<marked_text>{row[c]}
+                                                               : cell_lines(row[c], widths[c]));
+            height = std::max(height, cells.back().size());
         }
-        add(text, at);
+        for (size_t k = 0; k < height; ++k) {
+            line_text text;
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (c) text.add(column_gap);
+                add_aligned(text, k < cells[c].size() ? cells[c][k] : marked_text{}, widths[c], b.align[c]);
+            }
+            add(text, at);
+        }
         if (r == 0) {
             line_text rule;
             for (size_t c = 0; c < widths.size(); ++c) rule.add((c ? column_gap : "") + std::string(widths[c], '-'));
@@ -234,6 +336,15 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
         case block_kind::table:
             lay_out_table(b, l, out);
             break;
+        case block_kind::quote:
+            // Line for line, each as deep as its marks; a line too long hangs at its depth.
+            for (size_t k = 0; k < b.pieces.size(); ++k) {
+                if (b.pieces[k].bytes.find_first_not_of(' ') == std::string::npos)
+                    l.lines.push_back({"", b.at, {}});
+                else
+                    wrap(b.pieces[k], {}, quote_indent * b.depths[k], b.at, l.lines, out, too_deep_reported);
+            }
+            break;
         }
         laid.push_back(std::move(l));
     }
@@ -242,7 +353,10 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
     for (auto& l : laid)
         for (auto& line : l.lines)
             if (line.text.size() > size_t(width)) line.text.resize(size_t(width)), line.from.resize(size_t(width));
-    // A break with no text on one side of it has no page to start.
+    return laid;
+}
+
+void warn_outer_breaks(const std::vector<laid_block>& laid, diagnostics& out) {
     size_t first_text = laid.size(), last_text = 0;
     for (size_t k = 0; k < laid.size(); ++k)
         if (!laid[k].page_break) first_text = std::min(first_text, k), last_text = k;
@@ -250,5 +364,4 @@ std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics
         if (laid[k].page_break && (k < first_text || k > last_text))
             out.warning(laid[k].at, std::string("page break ") + (k < first_text ? "before" : "behind") +
                                         " all the topic's text: left out");
-    return laid;
 }

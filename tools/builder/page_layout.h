@@ -26,6 +26,11 @@ struct laid_block {
     bool page_break = false;      // --- : no lines, the next block starts a page
 };
 
-// Lines too wide, and text lines that TOPICPOP would take for a page
-// break, are errors in out.
+// Text lines that TOPICPOP would take for a page break are errors in out;
+// what the page's width made the layout change, a word broken, a code line
+// wrapped, a table's cells wrapped, a warning.
 std::vector<laid_block> lay_out_text(const std::vector<block>& text, diagnostics& out);
+
+// A page break with no text of the topic on one side of it starts no
+// page: a warning in out.
+void warn_outer_breaks(const std::vector<laid_block>& topic_text, diagnostics& out);

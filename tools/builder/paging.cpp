@@ -217,12 +217,16 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         paged_file paged;
         paged.lines = a.lines;
         paged.bytes = a.bytes;
+        paged.pages = int(reading.pages.size());
         if (reading.next_starts.size() == size_t(last_page)) {
             size_t at = line_at_offset(a, reading.next_starts.back());
             // Page breaks where it begins are not its text.
             while (at + 1 < a.lines.size() && a.roles[at] == line_role::page_break) ++at;
             paged.past_last_page = true;
             paged.sixth_page_at = a.lines[at].at;
+            paged.rest_block = a.owners[at];
+            for (size_t k = 0; k < at; ++k)
+                paged.rest_line += a.owners[k] == a.owners[at] && a.roles[k] == line_role::text;
         }
         // What the reader shows must be the laid-out lines, page by page.
         size_t k = 0;

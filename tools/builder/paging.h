@@ -15,6 +15,8 @@ struct paged_file {
     std::string bytes;             // as written, CR LF line ends
     bool past_last_page = false;   // text lies beyond page 5
     source_position sixth_page_at; // where that text begins
+    size_t rest_block = 0, rest_line = 0;  // and which block and which of its lines it begins with
+    int pages = 0;                 // the pages TOPICPOP shows
     std::string fault;             // the reader shows other lines than laid out
     std::string write_error;       // the file could not be written: nothing else holds
 };

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "helpfiles/line_reader.h"
+#include "tools/builder/plain_forms.h"
 #include "tools/check/file_scan.h"
 #include "tools/common/cp437.h"
 
@@ -181,6 +182,42 @@ std::string unreadable_form(const std::string& b) {
 
 }  // namespace
 
+bool pc_character(char32_t c, source_position at, diagnostics& out, std::string& bytes) {
+    std::string written = c < 0x10000 ? utf8_of(c)
+                                      : std::string{char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)),
+                                                    char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    bytes.clear();
+    if (c >= 0x20 && c < 0x7F) {
+        bytes = char(c);
+    } else if (auto form = ascii_forms.find(c); form != ascii_forms.end()) {
+        bytes = form->second;
+        if (bytes.find_first_not_of(std::string(" ") + unbreakable_space) != std::string::npos)
+            out.changed(at, text_change::typographic);
+    } else if (auto pc = pc_bytes().find(c); pc != pc_bytes().end() && c >= 0x80) {
+        char b = char(pc->second);
+        if (b == '\n' || b == '\r')
+            out.error(at, written + " is byte " + hex(pc->second, 2) + "h in the IBM PC set, which TOPICPOP reads as a line end");
+        else if (is_tab_to_topicpop(b))
+            out.error(at, written + " is byte " + hex(pc->second, 2) + "h in the IBM PC set, which TOPICPOP expands as a tab");
+        else
+            bytes = b;
+    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+        out.error(at, "control character " + code_point(c));
+    } else if (auto plain = plain_form(c)) {
+        bytes = *plain;
+        out.changed(at, text_change::plain_form);
+        if (out.first_time(written))
+            out.warning(at, code_point(c) + " " + written + " has no character in the IBM PC set: written " +
+                                (plain->empty() ? "as nothing" : "as \"" + bytes + "\"") +
+                                " (told once for each character)");
+        return true;
+    } else {
+        out.error(at, code_point(c) + " " + written + " has no character in the IBM PC set (code page 437)");
+        return false;
+    }
+    return !bytes.empty();
+}
+
 std::vector<source_line> read_source(const std::string& utf8, diagnostics& out) {
     std::vector<source_line> lines;
     if (std::string form = unreadable_form(utf8); !form.empty()) {
@@ -198,7 +235,6 @@ std::vector<source_line> read_source(const std::string& utf8, diagnostics& out) 
         int column = 1;
         for (size_t k = i; k < stop;) {
             source_position at{number, column};
-            size_t start = k;
             char32_t c = 0;
             if (!decode(utf8, k, c)) {
                 out.error(at, "byte " + hex(static_cast<unsigned char>(utf8[k - 1]), 2) + "h is not UTF-8");
@@ -206,31 +242,12 @@ std::vector<source_line> read_source(const std::string& utf8, diagnostics& out) 
                 ++column;
                 continue;
             }
-            std::string bytes, written = utf8.substr(start, k - start);
             if (c == byte_order_mark && number == 1 && at.column == 1) continue;
             ++column;
             line.typed += c;
-            if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
-                bytes = char(c);
-            } else if (auto form = ascii_forms.find(c); form != ascii_forms.end()) {
-                bytes = form->second;
-                if (bytes.find_first_not_of(std::string(" ") + unbreakable_space) != std::string::npos)
-                    out.changed(at, text_change::typographic);
-            } else if (auto pc = pc_bytes().find(c); pc != pc_bytes().end() && c >= 0x80) {
-                char b = char(pc->second);
-                if (b == '\n' || b == '\r')
-                    out.error(at, written + " is byte " + hex(pc->second, 2) +
-                                      "h in the IBM PC set, which TOPICPOP reads as a line end");
-                else if (is_tab_to_topicpop(b))
-                    out.error(at, written + " is byte " + hex(pc->second, 2) +
-                                      "h in the IBM PC set, which TOPICPOP expands as a tab");
-                else
-                    bytes = b;
-            } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
-                out.error(at, "control character " + code_point(c));
-            } else {
-                out.error(at, code_point(c) + " " + written + " has no character in the IBM PC set (code page 437)");
-            }
+            std::string bytes;
+            if (c == '	') bytes = "	";
+            else pc_character(c, at, out, bytes);
             for (char b : bytes) {
                 line.text += b;
                 line.columns.push_back(at.column);

@@ -26,3 +26,8 @@ struct source_line {
 // alone, is one error and no lines. A character given in ASCII is recorded
 // in out's changes.
 std::vector<source_line> read_source(const std::string& utf8, diagnostics& out);
+
+// A character as the PC's bytes: itself, a typographic form spelt in ASCII
+// (a dash, a quote), or a plain form (a warning, once a character); false,
+// with an error in out at at, for one that has no form TOPICPOP shows.
+bool pc_character(char32_t c, source_position at, diagnostics& out, std::string& bytes);

@@ -12,6 +12,7 @@
 #include "tools/builder/diagnostics.h"
 #include "tools/builder/inline_marks.h"
 #include "tools/builder/markdown.h"
+#include "tools/builder/outline.h"
 #include "tools/builder/page_layout.h"
 #include "tools/builder/source_text.h"
 

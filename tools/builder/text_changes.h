@@ -25,6 +25,13 @@ enum class text_change : uint8_t {
     link,
     address_brackets,
     typographic,
+    plain_form,
+    underline,
+    quote_mark,
+    html,
+    entity,
+    link_definition,
+    strikethrough,
 };
 
 struct text_change_rule {
@@ -50,10 +57,23 @@ inline constexpr text_change_rule text_change_rules[] = {
     {text_change::code_span, "`DIR /W`", "DIR /W",
      "the backticks around code, when the first stands behind a blank, a [, < or \" or nothing, and the last "
      "has no character of a word behind it"},
-    {text_change::link, "[the keys](keys.txt)", "the keys", "a link's brackets and its address; an image's ! too"},
+    {text_change::link, "[the keys](keys.txt)", "the keys",
+     "a link's brackets, label and address, but an address out of the document, http:// or mailto:, which "
+     "shows behind the text in angle brackets; an image's ! and address, its description kept"},
     {text_change::address_brackets, "<http://x.org>", "http://x.org", "the angle brackets around an address"},
     {text_change::typographic, "\xE2\x80\x98" "a\xE2\x80\x99 \xE2\x80\x94 \xE2\x80\xA6", "'a' -- ...",
      "typographic quotes, dashes and the ellipsis, which become their ASCII forms"},
+    {text_change::plain_form, "\xC2\xA9 \xE2\x84\xA2 \xE2\x8C\x98", "(c) TM Cmd",
+     "a character the PC set lacks, which becomes its plain form, with a warning once a character"},
+    {text_change::underline, "-----", "", "a line of = or - right under text, which makes the text a heading"},
+    {text_change::quote_mark, "> Note", "Note", "a block quote's > marks; its lines are indented instead"},
+    {text_change::html, "<kbd>Esc</kbd><!-- x -->", "Esc",
+     "HTML: a comment, and the tags of HTML's own elements, their text kept (an image's tag gives its "
+     "description), with a warning once a tag"},
+    {text_change::entity, "AT&amp;T", "AT&T", "an entity, which becomes the character it names"},
+    {text_change::link_definition, "[home]: http://x.org", "",
+     "a link's definition, which readers show nowhere; the links that name it keep their text"},
+    {text_change::strikethrough, "~~old~~ new", "old new", "the pairs of tildes around struck-out words"},
 };
 
 constexpr const text_change_rule& rule_of(text_change kind) { return text_change_rules[size_t(kind)]; }

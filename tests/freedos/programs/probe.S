@@ -10,6 +10,9 @@
 #                    used, of how many painted
 #   PROBE W          "waiting", then reads keys through DOS, "key XX" for
 #                    each, up to an x
+#   PROBE L          "looping", then asks DOS whether a key waits (INT 21h
+#                    0Bh) over and over, as a program that polls does, and
+#                    reads each that comes: "key XX", up to an x
 #   PROBE R WORD     "ready WORD"
 #   PROBE T          takes INT 28h, passing each call on, and stays resident:
 #                    a program loaded after TOPICPOP that took one of its
@@ -54,6 +57,8 @@ _start:
         je      measure_stack
         cmp     $'W', %al
         je      wait_for_key
+        cmp     $'L', %al
+        je      poll_for_key
         cmp     $'R', %al
         je      say_ready
         cmp     $'T', %al
@@ -250,12 +255,29 @@ measure_stack:
         call    put_newline
         jmp     done
 
-# ---- PROBE W and R --------------------------------------------------------------
+# ---- PROBE W, L and R -----------------------------------------------------------
+
+poll_for_key:
+        mov     $looping_text, %si
+        call    put_text
+1:      mov     $0x0B, %ah
+        int     $dos
+        test    %al, %al
+        jz      1b
+        call    read_and_report
+        jne     1b
+        jmp     done
 
 wait_for_key:
         mov     $waiting_text, %si
         call    put_text
-1:      mov     $0x08, %ah
+1:      call    read_and_report
+        jne     1b
+        jmp     done
+
+# A key through DOS (08h), told as "key XX"; ZF set when it is an x.
+read_and_report:
+        mov     $0x08, %ah
         int     $dos
         push    %ax
         mov     $key_text, %si
@@ -266,8 +288,7 @@ wait_for_key:
         call    put_newline
         pop     %ax
         cmp     $'x', %al
-        jne     1b
-        jmp     done
+        ret
 
 say_ready:
         push    %si
@@ -448,6 +469,8 @@ not_found_text:
         .asciz  "no resident TOPICPOP\n"
 waiting_text:
         .asciz  "waiting\n"
+looping_text:
+        .asciz  "looping\n"
 key_text:
         .asciz  "key "
 taken_text:
@@ -457,4 +480,4 @@ ready_text:
 upper_text:
         .asciz  "upper "
 usage_text:
-        .asciz  "usage: PROBE M|V|P bottom field|D bottom field|W|R word|T|U size\n"
+        .asciz  "usage: PROBE M|V|P bottom field|D bottom field|W|L|R word|T|U size\n"

@@ -63,3 +63,4 @@
 #define STEADY_IDLE 0x01
 #define STEADY_VIDEO 0x02
 #define STEADY_DISK 0x04
+#define STEADY_DOS 0x08

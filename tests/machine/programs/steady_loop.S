@@ -3,8 +3,8 @@
 # goes round one loop for ever, at whose head everything is the same on every
 # turn; STEADY_LOOP gives the head's offset. STEADY_CALLS, read each turn,
 # chooses the calls made: STEADY_IDLE INT 28h, as DOS's key wait raises it,
-# STEADY_VIDEO INT 10h AH=0Fh, STEADY_DISK INT 13h AH=00h, the last two with
-# every register and the flags kept around them. All its memory accesses go
+# STEADY_VIDEO INT 10h AH=0Fh, STEADY_DISK INT 13h AH=00h, STEADY_DOS INT 21h
+# AH=30h, the last three with every register and the flags kept around them. All its memory accesses go
 # through CS.
 #include "report.inc"
         .macro  bios_call bit, vector, function
@@ -47,4 +47,5 @@ turn:
 1:
         bios_call STEADY_VIDEO, 0x10, 0x0F
         bios_call STEADY_DISK, 0x13, 0x00
+        bios_call STEADY_DOS, 0x21, 0x30
         jmp     turn
