@@ -177,7 +177,11 @@ private:
         };
         bool fitted = fit_outline(document, page, library, found, problem);
         std::error_code ec;
-        fs::remove(scratch, ec);
+        // Left in the stage, it would be checked as a file of the library.
+        if (!fs::remove(scratch, ec) && ec && fitted) {
+            problem = "cannot remove " + scratch.string() + ": " + ec.message();
+            return false;
+        }
         grouping = library.grouping;
         return fitted;
     }
