@@ -23,9 +23,10 @@ if(CLANG_CXX AND CLANG_C)
         INSTALL_COMMAND ""
         BUILD_ALWAYS ON)
     add_test(NAME sanitized.unit_tests COMMAND ${HARDENED_DIR}/tests/unit/unit_tests)
+    add_test(NAME sanitized.tool_common_tests COMMAND ${HARDENED_DIR}/tests/tools/tool_common_tests)
     # A few times the normal length: the unit tests take a second under the
     # sanitizers, the fuzzers 9 to 17 s.
-    set_tests_properties(sanitized.unit_tests PROPERTIES TIMEOUT 30)
+    set_tests_properties(sanitized.unit_tests sanitized.tool_common_tests PROPERTIES TIMEOUT 30)
     foreach(fuzzer ${FUZZERS})
         # A fixed seed: the same inputs every run; scripts/fuzz.sh roams.
         add_test(NAME fuzz.${fuzzer}
@@ -35,7 +36,7 @@ if(CLANG_CXX AND CLANG_C)
     endforeach()
 else()
     # A test that cannot run fails.
-    foreach(name sanitized.unit_tests fuzz.line_reader_fuzzer fuzz.help_documents_fuzzer fuzz.browser_fuzzer)
+    foreach(name sanitized.unit_tests sanitized.tool_common_tests fuzz.line_reader_fuzzer fuzz.help_documents_fuzzer fuzz.browser_fuzzer)
         add_test(NAME ${name} COMMAND sh -c "echo 'clang is missing: apt-get install clang libclang-rt-dev' >&2; exit 1")
         set_tests_properties(${name} PROPERTIES TIMEOUT 30)
     endforeach()

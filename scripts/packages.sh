@@ -38,9 +38,10 @@ dosboxx_packages=(nodejs)
 # What the sanitized second build of the host code and the fuzzers take:
 # the distribution's default clang and its sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-dev)
-# What the previewer's terminal tests take: a real terminal to drive; and
-# the builder's, the reference Markdown reader it is measured against.
-tool_test_packages=(tmux cmark-gfm)
+# What the tools' tests take: a real terminal to drive the previewer in;
+# the reference Markdown reader the builder is measured against; and strace
+# to stop a build, or fail it, at each step that changes a file.
+tool_test_packages=(tmux cmark-gfm strace)
 # What packing the DOS release and checking the install's manual pages take.
 release_packages=(zip man-db groff-base)
 # What taking the documentation's picture of DOSBox takes.

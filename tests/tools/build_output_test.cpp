@@ -24,30 +24,10 @@ const std::string one_page = "# Help\n\n## Page\n\nText.\n";
 const std::string menu_bytes = dos_lines({".title:Help", "page.txt:Page"});
 const std::string page_bytes = dos_lines({"Text."});
 const std::string record_of_one_page = "mainhelp.mnu\npage.txt\n";
-
-// Every entry below folder, by its path there: a file's bytes, "-> target"
-// for a link, "/" for a folder.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    if (!fs::exists(folder)) return entries;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        std::string name = it->path().lexically_relative(folder).string();
-        if (it->is_symlink()) {
-            entries[name] = "-> " + fs::read_symlink(it->path()).string();
-        } else if (it->is_directory()) {
-            entries[name] = "/";
-        } else {
-            std::ifstream in(it->path(), std::ios::binary);
-            entries[name] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return entries;
-}
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+const std::string two_pages = "# Help\n\n## One\n\nText one.\n\n## Two\n\nText two.\n";
+const std::string two_pages_menu = dos_lines({".title:Help", "one.txt:One", "two.txt:Two"});
+const std::string built_two_pages = "source.md: 3 files, 2 pages written to lib: 0 errors, 0 warnings";
+const std::string keep_the_change = "move the change into source.md and build again with --discard-edits";
 
 struct folder_case {
     const char* name;
@@ -58,12 +38,28 @@ struct folder_case {
     std::vector<std::string> expected;           // every line printed
     std::map<std::string, std::string> changed;  // entries of lib after, against before; "" when gone
     std::string outside_after = "theirs";        // ../outside.txt, which links in lib point at
+    library_files earlier = {};                  // sources built into lib first, by name, before before
 };
 
-// In before, "@outside@" stands for the whole path of ../outside.txt.
+// The record as its names, its comment lines and checksums being its own business.
+void record_as_names(std::map<std::string, std::string>& entries) {
+    if (!entries.count(build_record)) return;
+    std::string names;
+    for (const auto& name : recorded_names_in(entries[build_record])) names += name + "\n";
+    entries[build_record] = names;
+}
+
+// In before, "@outside@" stands for the whole path of ../outside.txt; what
+// before puts beside lib ("../...") is as it was after.
 void expect_folder_build(const folder_case& c) {
     SCOPED_TRACE(c.name);
-    scratch_library library(c.before);
+    scratch_library library({});
+    for (const auto& [name, text] : c.earlier) {
+        std::ofstream(library.parent / name, std::ios::binary) << text;
+        command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " " + name + " -o lib");
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    add_library_files(library.folder(), c.before);
     if (fs::exists(library.folder() / build_record)) {
         std::string record = file_text(library.folder() / build_record);
         if (size_t at = record.find("@outside@"); at != std::string::npos)
@@ -73,8 +69,9 @@ void expect_folder_build(const folder_case& c) {
     std::ofstream(library.parent / "outside.txt") << "theirs";
     fs::path source = fs::exists(library.folder() / "source.md") ? library.folder() / "source.md"
                                                                    : library.parent / "source.md";
-    if (!fs::exists(source)) std::ofstream(source, std::ios::binary) << c.source;
+    if (!fs::exists(library.folder() / "source.md")) std::ofstream(source, std::ios::binary) << c.source;
     std::map<std::string, std::string> wanted = snapshot(library.folder());
+    record_as_names(wanted);
     for (const auto& [name, after] : c.changed)
         if (after.empty()) wanted.erase(name);
         else wanted[name] = after;
@@ -86,14 +83,11 @@ void expect_folder_build(const folder_case& c) {
     EXPECT_EQ(r.output, expected);
     EXPECT_EQ(r.status, c.status);
     std::map<std::string, std::string> after = snapshot(library.folder());
-    // The record's comment lines are its own business.
-    if (after.count(build_record)) {
-        std::string names;
-        for (const auto& name : recorded_names(library.folder())) names += name + "\n";
-        after[build_record] = names;
-    }
+    record_as_names(after);
     EXPECT_EQ(after, wanted);
     EXPECT_EQ(file_text(library.parent / "outside.txt"), c.outside_after);
+    for (const auto& [name, bytes] : c.before)
+        if (name.starts_with("../") && !name.ends_with("/")) EXPECT_EQ(file_text(library.folder() / name), bytes) << name;
 }
 
 }  // namespace
@@ -118,8 +112,8 @@ TEST(BuilderOutput, WritesOverNothingItDidNotWrite) {
           "lib/source.md: 1 error, 0 warnings: nothing written"},
          {}},
         {"the source beside the library it writes, with --force", one_page, {{"source.md", one_page}}, "--force", 0,
-         {"lib/source.md:1: warning: no menu reaches this file; list it in a menu, or remove it",
-          "lib/source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         {"lib: note: topicpop-check lib finds 1 warning in 1 file this build did not write (source.md)",
+          "lib/source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings"},
          first_build},
         {"files at its names that no earlier build wrote", one_page,
          {{"mainhelp.mnu", "mine"}, {"page.txt", "mine too"}}, "--force", 1,
@@ -135,9 +129,9 @@ TEST(BuilderOutput, WritesOverNothingItDidNotWrite) {
          {{build_record, "mainhelp.mnu\nold.txt\npage.txt\ngone.txt\n"}, {"mainhelp.mnu", "old"},
           {"old.txt", "old"}, {"page.txt", "old"}, {"notes.txt", "mine"}},
          "--force", 0,
-         {"lib/notes.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
-          "lib/old.txt: removed: an earlier build wrote it, and this one does not",
-          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         {"lib/old.txt: removed: an earlier build wrote it, and this one does not",
+          "lib: note: topicpop-check lib finds 1 warning in 1 file this build did not write (notes.txt)",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings"},
          {{build_record, record_of_one_page}, {"mainhelp.mnu", menu_bytes}, {"page.txt", page_bytes},
           {"old.txt", ""}}},
         {"a record that names files outside the folder is not followed", one_page,
@@ -167,14 +161,95 @@ TEST(BuilderOutput, WritesOverNothingItDidNotWrite) {
           {"sub", ""}, {"sub/deep.txt", ""}}},
         {"a file of the author's named as one in the sub-folder stays the author's",
          "# Help\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n", {{"deep.txt", "mine"}}, "--force", 0,
-         {"lib/deep.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
-          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         {"lib: note: topicpop-check lib finds 1 warning in 1 file this build did not write (deep.txt)",
+          "source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings"},
          {{build_record, "mainhelp.mnu\nsub\\\nsub\\deep.txt\n"},
           {"mainhelp.mnu", dos_lines({".title:Help", "sub\\deep.txt:Deep"})}, {"sub", "/"},
           {"sub/deep.txt", dos_lines({"Deep."})}}},
         {"a sub-folder that is a link is not written through",
          "# Help\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n", {{"sub ->", ".."}}, "--force", 1,
          {"lib/sub: error: is a link, where this build makes a folder: move it away", unwritten}, {}},
+        {"nor one deeper down", "# Help\n\n## Deep {#a\\b\\c.txt}\n\nDeep.\n",
+         {{"a/", ""}, {"../outside/", ""}, {"a/b ->", "../../outside"}}, "", 1,
+         {"lib/a/b: error: is a link, where this build makes a folder: move it away", unwritten}, {}},
+        {"an author's folder the build writes into stays theirs", "# Help\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n",
+         {{"sub/", ""}}, "", 0, {"source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings"},
+         {{build_record, "mainhelp.mnu\nsub\\deep.txt\n"},
+          {"mainhelp.mnu", dos_lines({".title:Help", "sub\\deep.txt:Deep"})}, {"sub/deep.txt", dos_lines({"Deep."})}}},
+        {"a file that is the size of what the build writes is no copy of it", one_page,
+         {{"mainhelp.mnu", std::string(menu_bytes.size(), 'x')}, {"page.txt", std::string(page_bytes.size(), 'x')}},
+         "--force", 1,
+         {"lib: error: holds 2 files (mainhelp.mnu, page.txt) that this build would write over, and no earlier "
+          "build of lib wrote: move them away, or name the topics otherwise",
+          unwritten},
+         {}},
+        {"the source is not removed where the record names it", one_page,
+         {{build_record, "mainhelp.mnu\npage.txt\nsource.md\n"}, {"source.md", one_page}, {"mainhelp.mnu", "old"},
+          {"page.txt", "old"}},
+         "", 0,
+         {"lib: note: topicpop-check lib finds 1 warning in 1 file this build did not write (source.md)",
+          "lib/source.md: 2 files, 1 page written to lib: 0 errors, 0 warnings"},
+         first_build},
+        {"a name DOS takes for a folder the build makes is refused, even with --force",
+         "# Help\n\n## Page\n\nText.\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n", {{"SUB/", ""}}, "--force", 1,
+         {"lib: error: holds SUB, which DOS takes for the sub this build writes: rename or remove it", unwritten},
+         {}},
+        {"and so is one inside a sub-folder", "# Help\n\n## Page\n\nText.\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n",
+         {{"sub/", ""}, {"sub/DEEP.TXT", "mine"}}, "--force", 1,
+         {"lib/sub: error: holds DEEP.TXT, which DOS takes for the deep.txt this build writes: rename or remove it",
+          unwritten},
+         {}},
+        {"what the checker finds in the author's files is one note, never an error of the build's", one_page,
+         {{"other.mnu", dos_lines({"gone.txt:Gone"})}}, "--force", 0,
+         {"lib: note: topicpop-check lib finds 1 error and 1 warning in 1 file this build did not write "
+          "(other.mnu)",
+          written_here},
+         first_build},
+        {"a link where the record has a folder is the author's, and nothing is removed through it", one_page,
+         {{build_record, "mainhelp.mnu\npage.txt\nsub\\\nsub\\deep.txt\n"}, {"mainhelp.mnu", "old"},
+          {"page.txt", "old"}, {"../outside/sub/deep.txt", "edited"}, {"sub ->", "../outside/sub"}},
+         "", 0, {"lib/sub: left as it is: a link, and nothing is removed through it", written_here},
+         first_build},
+        {"nor through a link on the way to a recorded file", one_page,
+         {{build_record, "mainhelp.mnu\npage.txt\nl\\victim.txt\n"}, {"mainhelp.mnu", "old"}, {"page.txt", "old"},
+          {"../outside/victim.txt", "theirs too"}, {"l ->", "../outside"}},
+         "--force", 0, {"lib/l: left as it is: a link, and nothing is removed through it", written_here},
+         first_build},
+        {"a folder the build made that holds the author's files stays, and stays the builder's", one_page,
+         {{build_record, "mainhelp.mnu\npage.txt\nsub\\\nsub\\deep.txt\n"}, {"mainhelp.mnu", "old"},
+          {"page.txt", "old"}, {"sub/deep.txt", "old"}, {"sub/notes.txt", "mine"}},
+         "", 0,
+         {"lib/sub/deep.txt: removed: an earlier build wrote it, and this one does not",
+          "lib/sub: left as it is: a folder an earlier build made, which holds files of yours (notes.txt): it stays",
+          "lib: note: topicpop-check lib finds 1 warning in 1 file this build did not write (sub/notes.txt)",
+          written_here},
+         {{build_record, "mainhelp.mnu\npage.txt\nsub\\\n"}, {"mainhelp.mnu", menu_bytes}, {"page.txt", page_bytes},
+          {"sub/deep.txt", ""}}},
+        {"a file changed by hand since the build wrote it stays, and the build is refused", two_pages,
+         {{"one.txt", dos_lines({"Text one.", "My line."})}}, "", 1,
+         {"lib/one.txt: error: was changed since topicpop-build wrote it, and this build would write over the "
+          "change: " + keep_the_change,
+          unwritten},
+         {}, "theirs", {{"source.md", two_pages}}},
+        {"and so does one the build no longer writes", "# Help\n\n## One\n\nText one.\n",
+         {{"two.txt", dos_lines({"Text two.", "My line."})}}, "", 1,
+         {"lib/two.txt: error: was changed since topicpop-build wrote it, and this build, which no longer writes "
+          "it, would remove it: " + keep_the_change,
+          unwritten},
+         {}, "theirs", {{"source.md", two_pages}}},
+        {"--discard-edits writes over the change", two_pages, {{"one.txt", dos_lines({"Text one.", "My line."})}},
+         "--discard-edits", 0, {built_two_pages}, {{"one.txt", dos_lines({"Text one."})}}, "theirs",
+         {{"source.md", two_pages}}},
+        {"a library built from another source is refused", two_pages, {}, "", 1,
+         {"lib: error: holds the library that topicpop-build made from first.md, not from source.md: build "
+          "source.md into another folder, or give --discard-edits to replace that library",
+          unwritten},
+         {}, "theirs", {{"first.md", one_page}}},
+        {"and replaced with --discard-edits", two_pages, {}, "--discard-edits", 0,
+         {"lib/page.txt: removed: an earlier build wrote it, and this one does not", built_two_pages},
+         {{build_record, "mainhelp.mnu\none.txt\ntwo.txt\n"}, {"mainhelp.mnu", two_pages_menu}, {"page.txt", ""},
+          {"one.txt", dos_lines({"Text one."})}, {"two.txt", dos_lines({"Text two."})}},
+         "theirs", {{"first.md", one_page}}},
     };
     for (const auto& c : cases) expect_folder_build(c);
 }
@@ -283,52 +358,6 @@ TEST(BuilderOutput, AFullDiskLeavesTheFolderAsItWas) {
     EXPECT_EQ(fs::file_size(disk / "filler"), filled);
 }
 
-// On a disk of a few files, the build fails at each of its steps in turn,
-// from laying out to moving the library into place and writing its record:
-// it is built whole, or the folder is as it was.
-TEST(BuilderOutput, AFailureAtAnyStepLeavesTheFolderAsItWas) {
-    scratch_library library({});
-    fs::path disk = library.parent / "disk", lib = disk / "lib";
-    fs::create_directory(disk);
-    const std::string source = "# Help\n\n## Page\n\nText.\n\n## Deep {#sub\\deep.txt}\n\nDeep.\n";
-    bool failed = false, built = false;
-    for (int files = 8; files <= 20; ++files) {
-        SCOPED_TRACE("room for " + std::to_string(files) + " files");
-        std::string options = "size=1m,nr_inodes=" + std::to_string(files);
-        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and CAP_SYS_ADMIN): " << std::strerror(errno);
-        struct unmount {
-            fs::path at;
-            ~unmount() { umount2(at.c_str(), MNT_DETACH); }
-        } unmounted{disk};
-        std::error_code ec;
-        fs::create_directory(lib, ec);
-        bool ready = !ec;
-        const library_files earlier = {{"../source.md", source}, {build_record, "mainhelp.mnu\nold.txt\npage.txt\n"},
-                                       {"mainhelp.mnu", "old"}, {"page.txt", "old"}, {"old.txt", "old"},
-                                       {"notes.txt", "mine"}};
-        for (const auto& [name, bytes] : earlier)
-            ready = ready && std::ofstream(lib / name) << bytes << std::flush;
-        if (!ready) continue;  // too small for the earlier build itself
-        std::map<std::string, std::string> before = snapshot(lib);
-        command_result r = run_command("cd " + disk.string() + " && " BUILD_TOOL " --force source.md -o lib");
-        if (r.status == 0) {
-            built = true;
-            std::map<std::string, std::string> after = snapshot(lib);
-            EXPECT_EQ(after["sub/deep.txt"], dos_lines({"Deep."}));
-            EXPECT_EQ(after["notes.txt"], "mine");
-            EXPECT_FALSE(after.count("old.txt"));
-            continue;
-        }
-        failed = true;
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.output.starts_with("topicpop-build: cannot ")) << r.output;
-        EXPECT_TRUE(r.output.ends_with("; nothing written, lib is as it was\n")) << r.output;
-        EXPECT_EQ(snapshot(lib), before);
-    }
-    EXPECT_TRUE(failed && built) << "no disk size between a failed build and a whole one";
-}
-
 // A failed write of what a tool prints is an error: a full disk, or no
 // standard output at all.
 TEST(StandardOutput, AFailedWriteIsAnError) {
@@ -353,4 +382,39 @@ TEST(StandardOutput, AFailedWriteIsAnError) {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.output, c.tool + ": cannot write the standard output: " + why + "\n");
         }
+}
+
+// A record line holding a control character, a NUL among them, names no
+// file, whichever name the rest of it spells: every such line at every
+// place in the name of a file of the author's, all in one record.
+TEST(BuilderOutput, ARecordLineWithAControlCharacterNamesNothing) {
+    const std::string theirs = "notes.txt";
+    std::string record = record_of_one_page;
+    for (int c = 0; c < 0x20; ++c)
+        for (size_t at = 0; at <= theirs.size(); ++at) {
+            // A line end is no character of a line; a CR ends one as DOS ends it.
+            if (c == '\n' || (c == '\r' && at == theirs.size())) continue;
+            record += theirs.substr(0, at) + char(c) + theirs.substr(at) + "\n";
+        }
+    scratch_library library({{build_record, record}, {"mainhelp.mnu", "old"}, {"page.txt", "old"}, {theirs, "mine"}});
+    std::ofstream(library.parent / "source.md") << one_page;
+    command_result r = run_command("cd " + library.parent.string() + " && " BUILD_TOOL " --force source.md -o lib");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(file_text(library.folder() / theirs), "mine");
+    EXPECT_EQ(recorded_names(library.folder()), (std::set<std::string>{"mainhelp.mnu", "page.txt"}));
+}
+
+// A write of the standard output that takes no bytes would take none
+// again: the tool ends with an error rather than trying for ever. strace
+// makes the first write, the help text's, take none.
+TEST(StandardOutput, AWriteThatTakesNothingIsAnError) {
+    const std::pair<const char*, const char*> tools[] = {
+        {"topicpop-check", CHECK_TOOL}, {"topicpop-view", VIEW_TOOL}, {"topicpop-build", BUILD_TOOL}};
+    for (const auto& [name, tool] : tools) {
+        SCOPED_TRACE(tool);
+        command_result r = run_command("timeout 10 strace -f -qq -o /dev/null -e trace=write "
+                                       "-e inject=write:retval=0:when=1 " + std::string(tool) + " --help");
+        EXPECT_EQ(r.output, std::string(name) + ": cannot write the standard output: it takes no bytes\n");
+        EXPECT_EQ(r.status, 1);
+    }
 }

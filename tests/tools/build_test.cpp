@@ -386,8 +386,8 @@ TEST(Builder, TheFolderItWrites) {
          1, {}, {{"notes.txt", "mine"}}},
         // The files counted are the ones written, not the author's beside them.
         {"--force writes beside them and leaves them", source,
-         {"lib/notes.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
-          "source.md: 2 files, 1 page written to lib: 0 errors, 1 warning"},
+         {"lib: note: topicpop-check lib finds 1 warning in 1 file this build did not write (notes.txt)",
+          built_one_page},
          0, built, {{"notes.txt", "mine"}}, "--force "},
         {"its own files are written again", source, {built_one_page}, 0, built,
          {{build_record, "mainhelp.mnu\npage.txt\n"}, {"mainhelp.mnu", "old"}, {"page.txt", "old"}}},

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,17 @@ TEST(Checker, FilesTopicPopCannotOpen) {
           "not a folder",
           "lib: 2 files, 1 page: 1 error, 0 warnings"},
          1},
+        // Sub-folders are checked as the folder is, but for one TOPICPOP
+        // could open nothing in.
+        {"files no menu reaches in sub-folders",
+         {{"mainhelp.mnu", dos_lines({"s\\page.txt:Page"})}, {"s/page.txt", "text"}, {"s/odd.txt", "text"},
+          {"s/d/odd.mnu", "x.txt:X"}, {".git/odd.txt", "text"}},
+         {"lib/s/d/odd.mnu:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "lib/s/d/odd.mnu:1: error: \"x.txt\" is not in the folder: F1 shows \"Can't open file\"; write the "
+          "file, or mend the name",
+          "lib/s/odd.txt:1: warning: no menu reaches this file; list it in a menu, or remove it",
+          "lib: 4 files, 2 pages: 1 error, 2 warnings"},
+         1},
     };
     for (const auto& c : cases) expect_output(c);
 }
@@ -159,16 +172,84 @@ TEST(Checker, WhatIsNotAFileIsNamed) {
 
 // Root reads whatever it likes: as root the checker runs as nobody here,
 // where the system lets it, and the test is skipped where it does not.
-TEST(Checker, AFileTheUserMayNotRead) {
+TEST(Checker, WhatTheUserMayNotRead) {
     std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     if (run_command(as_user + CHECK_TOOL " --version").status != 0) GTEST_SKIP() << "no user to run the checker as";
-    scratch_library library(menu_library({"page.txt:Page"}));
-    std::filesystem::permissions(library.parent, std::filesystem::perms(0755));
-    std::filesystem::permissions(library.folder() / "page.txt", std::filesystem::perms::none);
-    command_result r = run_command("cd " + library.parent.string() + " && " + as_user + CHECK_TOOL " lib");
-    EXPECT_EQ(r.output, "lib/mainhelp.mnu:1: error: \"page.txt\" is a file you may not read: F1 shows \"Can't "
-                        "open file\"; make it readable (chmod a+r)\nlib: 1 file, 0 pages: 1 error, 0 warnings\n");
-    EXPECT_EQ(r.status, 1);
+    struct unreadable_case {
+        const char* name;
+        library_files files;
+        std::string unreadable;  // below the scratch folder
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a file", menu_library({"page.txt:Page"}), "lib/page.txt",
+         {"lib/mainhelp.mnu:1: error: \"page.txt\" is a file you may not read: F1 shows \"Can't open file\"; make "
+          "it readable (chmod a+r)",
+          "lib: 1 file, 0 pages: 1 error, 0 warnings"}},
+        {"the folder", menu_library({"page.txt:Page"}), "lib",
+         {"lib/mainhelp.mnu:1: error: the folder lib cannot be read (Permission denied): every pop-up shows "
+          "\"Can't open file\" and closes; make it readable (chmod a+rx lib)",
+          "lib: 0 files, 0 pages: 1 error, 0 warnings"}},
+        {"a sub-folder", {{"mainhelp.mnu", dos_lines({"sub\\page.txt:Page"})}, {"sub/page.txt", "text"}}, "lib/sub",
+         {"lib/sub:1: warning: the folder cannot be read (Permission denied): TOPICPOP opens none of its files; "
+          "make it readable (chmod a+rx)",
+          "lib/mainhelp.mnu:1: error: \"sub\\page.txt\" is in the folder lib/sub, which cannot be read (Permission "
+          "denied): F1 shows \"Can't open file\"; make it readable (chmod a+rx lib/sub)",
+          "lib: 1 file, 0 pages: 1 error, 1 warning"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_library library(c.files);
+        std::filesystem::permissions(library.parent, std::filesystem::perms(0755));
+        std::filesystem::permissions(library.parent / c.unreadable, std::filesystem::perms::none);
+        command_result r = run_command("cd " + library.parent.string() + " && " + as_user + CHECK_TOOL " lib");
+        std::filesystem::permissions(library.parent / c.unreadable, std::filesystem::perms(0755));
+        std::string expected;
+        for (const auto& line : c.expected) expected += line + "\n";
+        EXPECT_EQ(r.output, expected);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A file's name that holds a control character, a line end among them, is
+// printed as its C escape: each finding one line.
+TEST(Checker, NamesWithControlCharactersStayOnTheirLine) {
+    library_files files = page_library(dos_lines({"text"}));
+    std::string expected;
+    for (int c = 1; c < 0x20; ++c) {
+        std::string name = "a" + std::string(1, char(c)) + "b.txt";
+        files.push_back({name, "text"});
+        const char* escapes[] = {"\\n", "\\r", "\\t"};
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        std::string shown = c == '\n' ? escapes[0] : c == '\r' ? escapes[1] : c == '\t' ? escapes[2] : hex;
+        expected += "lib/a" + shown + "b.txt:1: warning: no menu reaches this file; list it in a menu, or remove it\n";
+    }
+    scratch_library library(files);
+    command_result r = run_command("cd " + library.parent.string() + " && " CHECK_TOOL " lib");
+    EXPECT_EQ(r.output, expected + "lib: 2 files, 1 page: 0 errors, 31 warnings\n");
+}
+
+// A stray file of gigabytes costs the checker no more than the first
+// megabyte of it, which is far more than TOPICPOP shows; and so for the
+// builder, which checks the folder it wrote.
+TEST(Checker, AHugeFileIsReadNoFurtherThanItNeeds) {
+    scratch_library library(page_library(dos_lines({"text"})));
+    std::ofstream(library.folder() / "stray.txt") << "x";
+    std::filesystem::resize_file(library.folder() / "stray.txt", uintmax_t(6) << 30);
+    std::ofstream(library.parent / "help.md") << "# Help\n\n## Page\n\nText.\n";
+    // 512 MB of address space: what the tools take, and not a copy of the file.
+    const std::string limited = "cd " + library.parent.string() + " && ulimit -v 524288 && ";
+    command_result check = run_command(limited + CHECK_TOOL " lib");
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find("lib/stray.txt:1: warning: the file is 6442450944 bytes, and the checker reads its "
+                                "first 1048576, more than TOPICPOP ever shows of a file; cut it to what TOPICPOP "
+                                "shows, or remove it\n"),
+              std::string::npos)
+        << check.output;
+    std::filesystem::create_directory(library.parent / "built");
+    std::filesystem::rename(library.folder() / "stray.txt", library.parent / "built/stray.txt");
+    command_result build = run_command(limited + BUILD_TOOL " --force help.md -o built");
+    EXPECT_EQ(build.status, 0) << build.output;
 }
 
 // DOS matches names whatever their case, and so does the checker.
@@ -179,6 +260,16 @@ TEST(Checker, NamesMatchWhateverTheirCase) {
 
 TEST(Checker, MenuFindings) {
     const check_case cases[] = {
+        {"an empty main menu", {{"mainhelp.mnu", ""}},
+         {"lib/mainhelp.mnu:1: warning: no topics: TOPICPOP shows an empty menu at every pop-up, and its keys do "
+          "nothing; write a line FILE:TEXT for each topic",
+          "lib: 1 file, 0 pages: 0 errors, 1 warning"},
+         0},
+        {"a menu of a title alone", {{"mainhelp.mnu", dos_lines({"sub.mnu:Sub"})}, {"sub.mnu", dos_lines({".title:Sub"})}},
+         {"lib/sub.mnu:1: warning: no topics: TOPICPOP shows an empty menu, and its keys do nothing; write a line "
+          "FILE:TEXT for each topic",
+          "lib: 2 files, 0 pages: 0 errors, 1 warning"},
+         0},
         {"a title cut at 55", menu_library({".title:" + repeated(5, "0123456789") + "ABCDEFGH", "page.txt:Page"}),
          {"lib/mainhelp.mnu:1: warning: title is 58 characters: TOPICPOP shows the first 55, \"" +
               repeated(5, "0123456789") + "ABCDE\"; shorten it to 55",

@@ -24,11 +24,6 @@ namespace {
 
 const std::string documents = SOURCE_DIR "/tests/tools/documents/";
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Words as both show them: runs of ASCII letters and digits. Any other
 // character parts them, so that (c) for a copyright sign loses no word;
 // the marks that the builder keeps as typed where the reader takes them

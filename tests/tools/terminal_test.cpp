@@ -247,3 +247,25 @@ TEST(TerminalPreviewer, StopSignalEndsItAndRestoresTheTerminal) {
     }
     std::filesystem::remove_all(folder);
 }
+
+// A terminal that terminfo does not know, or that cannot move its cursor,
+// gets the previewer's own words and exit status 1: not curses's message,
+// nor one unreadable line.
+TEST(TerminalPreviewer, SaysWhyItCannotUseTheTerminal) {
+    const struct {
+        const char* environment;
+        const char* says;
+    } cases[] = {
+        {"-u TERM", "topicpop-view: TERM is not set, so the terminal is unknown"},
+        {"TERM=xyzzy", "topicpop-view: terminfo does not know the terminal \"xyzzy\" of TERM"},
+        {"TERM=dumb", "topicpop-view: the terminal \"dumb\" of TERM cannot move its cursor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        tmux_terminal terminal(80, 26);
+        terminal.type_line("env " + std::string(c.environment) + " " VIEW_TOOL " " + samples + "; echo status=$?");
+        EXPECT_TRUE(terminal.wait_for_text("status=")) << "no end";
+        EXPECT_TRUE(terminal.wait_for_row("status=1"));
+        EXPECT_TRUE(terminal.wait_for_text(c.says));
+    }
+}

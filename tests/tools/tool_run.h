@@ -11,16 +11,35 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 using library_files = std::vector<std::pair<std::string, std::string>>;
 
-// A folder named lib inside a fresh folder, for output that names it so;
-// a name ending in a slash is a folder inside it, one ending in " ->" a
-// symbolic link to the text, one ending in " |" a FIFO.
+// Files put in folder: a name ending in a slash is a folder, one ending in
+// " ->" a symbolic link to the text, one ending in " |" a FIFO; one
+// beginning with "../" lies beside folder.
+inline void add_library_files(const std::filesystem::path& folder, const library_files& files) {
+    for (const auto& [name, bytes] : files) {
+        std::filesystem::create_directories((folder / name).parent_path());
+        if (name.ends_with('/'))
+            std::filesystem::create_directory(folder / name);
+        else if (name.ends_with(" ->"))
+            std::filesystem::create_symlink(bytes, folder / name.substr(0, name.size() - 3));
+        else if (name.ends_with(" |"))
+            mkfifo((folder / name.substr(0, name.size() - 2)).c_str(), 0644);
+        else
+            std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+}
+
+// A folder named lib inside a fresh folder, for output that names it so,
+// holding files as add_library_files puts them.
 class scratch_library {
 public:
     explicit scratch_library(const library_files& files) {
@@ -28,16 +47,7 @@ public:
         if (!mkdtemp(top.data())) ADD_FAILURE() << "no temporary folder";
         parent = top;
         std::filesystem::create_directory(folder());
-        for (const auto& [name, bytes] : files) {
-            if (name.ends_with('/'))
-                std::filesystem::create_directory(folder() / name);
-            else if (name.ends_with(" ->"))
-                std::filesystem::create_symlink(bytes, folder() / name.substr(0, name.size() - 3));
-            else if (name.ends_with(" |"))
-                mkfifo((folder() / name.substr(0, name.size() - 2)).c_str(), 0644);
-            else
-                std::ofstream(folder() / name, std::ios::binary) << bytes;
-        }
+        add_library_files(folder(), files);
     }
     ~scratch_library() { std::filesystem::remove_all(parent); }
     scratch_library(const scratch_library&) = delete;
@@ -47,16 +57,44 @@ public:
     std::filesystem::path parent;
 };
 
+inline std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every entry below folder, by its path there: a file's bytes, "-> target"
+// for a link, "/" for a folder.
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    if (!fs::exists(folder)) return entries;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        std::string name = it->path().lexically_relative(folder).string();
+        if (it->is_symlink())
+            entries[name] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory())
+            entries[name] = "/";
+        else
+            entries[name] = file_text(it->path());
+    }
+    return entries;
+}
+
 // The record topicpop-build keeps in a folder of the files it wrote there.
 constexpr char build_record[] = ".topicpop-build";
 
-// The names the record lists, its comments left out.
-inline std::set<std::string> recorded_names(const std::filesystem::path& folder) {
+// The names a record lists, without their checksums; its comments and the
+// source it names left out.
+inline std::set<std::string> recorded_names_in(const std::string& record) {
     std::set<std::string> names;
-    std::ifstream in(folder / build_record);
+    std::istringstream in(record);
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.front() != '#') names.insert(line);
+        if (!line.empty() && line.front() != '#' && !line.starts_with("from: ")) names.insert(line.substr(0, line.find(' ')));
     return names;
+}
+
+inline std::set<std::string> recorded_names(const std::filesystem::path& folder) {
+    return recorded_names_in(file_text(folder / build_record));
 }
 
 struct command_result {

@@ -45,6 +45,7 @@ TEST(ToolUsage, MistakesAndHelp) {
         {builder, "a.md b.md", 2, "topicpop-build: unexpected b.md"},
         {builder, "a.md -o", 2, "topicpop-build: -o needs a folder"},
         {builder, "/nonexistent/help.md", 2, "topicpop-build: /nonexistent/help.md is not a file"},
+        {builder, SOURCE_DIR "/samples", 2, "topicpop-build: " SOURCE_DIR "/samples is not a file\n"},
         {builder, "--help", 0, "usage: topicpop-build"},
     };
     for (const auto& c : cases) {

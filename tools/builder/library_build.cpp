@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "tools/check/library_check.h"
 #include "tools/common/cp437.h"
 #include "tools/common/help_drive.h"
+#include "tools/common/printable.h"
 
 namespace fs = std::filesystem;
 
@@ -53,9 +55,11 @@ bool read_bytes(const fs::path& path, std::string& bytes, std::string& problem) 
     return problem.empty();
 }
 
-std::string listed(const std::vector<std::string>& names) {
+// Names one after another; past shown_at_most of them, how many more.
+std::string listed(const std::vector<std::string>& names, size_t shown_at_most = SIZE_MAX) {
     std::string list;
-    for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+    for (size_t i = 0; i < names.size() && i < shown_at_most; ++i) list += (list.empty() ? "" : ", ") + names[i];
+    if (names.size() > shown_at_most) list += " and " + std::to_string(names.size() - shown_at_most) + " more";
     return list;
 }
 
@@ -127,7 +131,11 @@ public:
         // A source that is not lines of UTF-8 has said so once; its text means nothing.
         if (lines.empty()) return report_unwritten();
         section document = read_markdown(lines, found);
-        if (!folder.open(request.folder, problem)) return stopped(problem);
+        if (!folder.open(request.folder, folder_shown(), out, err, problem)) {
+            if (!folder.stuck()) return stopped(problem);
+            err << "topicpop-build: " << problem << "; nothing written\n";
+            return status_errors;
+        }
         library_source library;
         if (!fit(document, library, problem)) return stopped(problem);
         name_files(library, found);
@@ -169,7 +177,11 @@ private:
         };
         bool fitted = fit_outline(document, page, library, found, problem);
         std::error_code ec;
-        fs::remove(scratch, ec);
+        // Left in the stage, it would be checked as a file of the library.
+        if (!fs::remove(scratch, ec) && ec && fitted) {
+            problem = "cannot remove " + scratch.string() + ": " + ec.message();
+            return false;
+        }
         grouping = library.grouping;
         return fitted;
     }
@@ -237,21 +249,40 @@ private:
     }
 
     // What the build may not write over: the source, a file no earlier build
-    // of this folder wrote, a link or file where it makes a folder, a name
-    // DOS takes for one it writes. Other files need --force to stay beside.
+    // of this folder wrote, a file changed since one did, a link or file
+    // where it makes a folder, a name DOS takes for one it writes, the
+    // library another source made. Other files need --force to stay beside.
     void check_folder() {
         std::error_code ec;
-        std::set<std::string> written, written_folded, folders_used;
-        std::vector<std::string> unrecorded;
+        std::set<std::string> written, folders_used;
+        // The names written in each folder, by its name ("" is the top, "sub\\").
+        std::map<std::string, std::set<std::string>> in_level;
         for (const auto& f : files) {
             written.insert(f.name);
-            written_folded.insert(folded(f.name));
+            std::string level;
+            for (size_t from = 0;;) {
+                size_t slash = f.name.find('\\', from);
+                in_level[level].insert(f.name.substr(from, slash - from));
+                if (slash == std::string::npos) break;
+                level = f.name.substr(0, slash + 1);
+                from = slash + 1;
+            }
             size_t slash = f.name.find('\\');
             if (slash != std::string::npos) folders_used.insert(f.name.substr(0, slash));
         }
+        // A folder's path, "sub\\" as lib/sub: without the slash that would follow a link.
+        auto folder_path = [&](const std::string& level) { return (request.folder / host_path_of(level)).parent_path(); };
+        auto shown_at = [&](const std::string& dos_name) {
+            std::string host = host_path_of(dos_name).string();
+            if (host.ends_with('/')) host.pop_back();
+            return folder_shown() + (host.empty() ? "" : "/" + host);
+        };
+        const std::string keep_edit = "move the change into " + request.source_name +
+                                      " and build again with --discard-edits";
+        std::vector<std::string> unrecorded;
         for (const auto& f : files) {
             fs::path target = request.folder / host_path_of(f.name);
-            std::string shown = folder_shown() + "/" + host_path_of(f.name).string();
+            std::string shown = shown_at(f.name);
             fs::file_status status = fs::symlink_status(target, ec);
             if (!fs::exists(status)) continue;
             if (fs::equivalent(target, request.source, ec))
@@ -261,6 +292,9 @@ private:
                 folder_faults.push_back({shown, "is a folder, where this build writes a file: rename it or the topic"});
             else if (!folder.is_recorded(f.name) && !holds_bytes(target, f.bytes))
                 unrecorded.push_back(host_path_of(f.name).string());
+            else if (!request.discard_edits && folder.is_changed(f.name) && !holds_bytes(target, f.bytes))
+                folder_faults.push_back({shown, "was changed since topicpop-build wrote it, and this build would "
+                                                "write over the change: " + keep_edit});
         }
         // A file that holds what the build writes loses nothing, as with a
         // library an older builder wrote without a record.
@@ -269,20 +303,51 @@ private:
                                                          listed(unrecorded) + ") that this build would write over, "
                                                          "and no earlier build of " + folder_shown() +
                                                          " wrote: move them away, or name the topics otherwise"});
-        for (const auto& sub : folders_used) {
-            fs::file_status status = fs::symlink_status(request.folder / sub, ec);
-            if (fs::exists(status) && !fs::is_directory(status))
-                folder_faults.push_back({folder_shown() + "/" + sub, std::string("is ") +
-                                                (fs::is_symlink(status) ? "a link" : "a file") +
-                                                ", where this build makes a folder: move it away"});
+        for (const auto& [name, checksum] : folder.recorded())
+            if (!request.discard_edits && !written.count(name) && folder.is_changed(name) &&
+                !fs::equivalent(request.folder / host_path_of(name), request.source, ec))
+                folder_faults.push_back({shown_at(name), "was changed since topicpop-build wrote it, and this "
+                                                         "build, which no longer writes it, would remove it: " +
+                                                         keep_edit});
+        // Every folder on the way to a file, the outermost that is none.
+        std::vector<std::string> not_folders;
+        for (const auto& [level, names] : in_level) {
+            if (level.empty() || std::any_of(not_folders.begin(), not_folders.end(),
+                                             [&](const std::string& above) { return level.starts_with(above); }))
+                continue;
+            fs::file_status status = fs::symlink_status(folder_path(level), ec);
+            if (!fs::exists(status) || fs::is_directory(status)) continue;
+            not_folders.push_back(level);
+            folder_faults.push_back({shown_at(level), std::string("is ") +
+                                                          (fs::is_symlink(status) ? "a link" : "a file") +
+                                                          ", where this build makes a folder: move it away"});
+        }
+        // DOS takes a name for another that differs only in case, in every folder.
+        auto twin_of = [&](const std::string& level, const std::string& entry) {
+            for (const auto& name : in_level[level])
+                if (name != entry && folded(name) == folded(entry)) return name;
+            return std::string();
+        };
+        auto refuse_twin = [&](const std::string& level, const std::string& entry, const std::string& twin) {
+            folder_faults.push_back({shown_at(level), "holds " + entry + ", which DOS takes for the " + twin +
+                                                          " this build writes: rename or remove it"});
+        };
+        for (const auto& [level, names] : in_level) {
+            fs::path path = folder_path(level);
+            if (level.empty() || !fs::is_directory(fs::symlink_status(path, ec))) continue;
+            for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+                std::string entry = it->path().filename().string();
+                if (names.count(entry) || folder.is_recorded(level + entry) || folder.is_recorded(level + entry + "\\"))
+                    continue;
+                if (std::string twin = twin_of(level, entry); !twin.empty()) refuse_twin(level, entry, twin);
+            }
         }
         std::vector<std::string> foreign;
         for (const auto& name : folder.author_entries()) {
             if (folder.is_recorded(name) || folder.is_recorded(name + "\\") || folders_used.count(name)) continue;
             if (written.count(name)) continue;  // said above
-            if (written_folded.count(folded(name)))
-                folder_faults.push_back({folder_shown(), "holds " + name + ", which DOS takes for the " +
-                                                             folded(name) + " this build writes: rename or remove it"});
+            if (std::string twin = twin_of("", name); !twin.empty())
+                refuse_twin("", name, twin);
             else
                 foreign.push_back(name);
         }
@@ -292,12 +357,21 @@ private:
                                                          " this build does not write (" + listed(foreign) +
                                                          "): --force writes beside them"});
         }
+        const fs::path& from = folder.recorded_source();
+        if (!from.empty() && !request.discard_edits &&
+            fs::weakly_canonical(fs::absolute(request.folder / from, ec), ec) !=
+                fs::weakly_canonical(fs::absolute(request.source, ec), ec))
+            folder_faults.push_back({folder_shown(), "holds the library that topicpop-build made from " +
+                                                         (request.folder / from).lexically_normal().string() +
+                                                         ", not from " + request.source_name + ": build " +
+                                                         request.source_name + " into another folder, or give "
+                                                         "--discard-edits to replace that library"});
     }
 
     std::string folder_shown() const {
         std::string shown = request.folder.string();
         while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-        return shown;
+        return printable(shown);
     }
 
     // What the summary tells of the layout: how the topics were grouped,
@@ -325,31 +399,66 @@ private:
     }
 
     int write_and_check() {
-        std::vector<std::string> written, removed;
-        for (const auto& f : files) written.push_back(f.name);
+        std::vector<written_file> written;
+        for (const auto& f : files) written.push_back({f.name, checksum_of(f.bytes)});
         std::string problem;
-        if (!folder.move_into_place(written, request.source, removed, problem)) return stopped(problem);
+        switch_report report;
+        std::string shown = folder_shown();
+        {
+            // A stop signal waits until the folder holds the one library or the other.
+            signal_hold hold;
+            switch_result result = folder.move_into_place(written, request.source, report, problem);
+            if (result == switch_result::undone) return stopped(problem);
+            if (result == switch_result::stuck) {
+                err << "topicpop-build: " << problem << '\n';
+                return status_errors;
+            }
+            if (int signal = hold.pending()) {
+                err << "topicpop-build: " << strsignal(signal) << " came while the library was moved into " << shown
+                    << ", which was finished first: " << shown << " holds the new library\n";
+                return status_errors;  // the signal ends it once let through
+            }
+        }
         std::string error;
         if (!mount_help_folder(request.folder, error)) {
             err << "topicpop-build: " << error << '\n';
             return status_errors;
         }
         check_totals totals;
-        std::string shown = folder_shown();
         findings walked = walk(shown, totals);
 
-        // Every file the build wrote must pass; others are the author's.
+        // Every file the build wrote must pass; what is found in the
+        // author's files is theirs, and only counted here.
         int faults = 0, warnings = found.count(severity::warning);
-        for (const auto& file : walked.files)
-            for (const auto& one : file.found) {
-                if (built_named(files, in_folder(file.shown_name, shown))) ++faults;
-                else warnings += one.level == severity::warning;
+        findings own;
+        std::vector<std::string> others;
+        int other_errors = 0, other_warnings = 0;
+        for (const auto& file : walked.files) {
+            bool is_built = built_named(files, in_folder(file.shown_name, shown)) != nullptr;
+            if (!is_built) {
+                if (!file.found.empty()) others.push_back(in_folder(file.shown_name, shown));
+                for (const auto& one : file.found) (one.level == severity::error ? other_errors : other_warnings)++;
+                continue;
             }
+            for (const auto& one : file.found) {
+                ++faults;
+                own.add(file.shown_name, one.line, one.level, one.message, one.hint);
+            }
+        }
         found.print(out, request.source_name);
-        walked.print(out);
-        for (const auto& name : removed)
+        own.print(out);
+        for (const auto& name : report.removed)
             out << shown << "/" << host_path_of(name).string()
                 << ": removed: an earlier build wrote it, and this one does not\n";
+        for (const auto& [path, why] : report.left) out << shown << "/" << path << ": left as it is: " << why << '\n';
+        if (!others.empty()) {
+            std::string counts = other_errors && other_warnings
+                                     ? counted(other_errors, "error") + " and " + counted(other_warnings, "warning")
+                                     : other_errors ? counted(other_errors, "error") : counted(other_warnings, "warning");
+            out << shown << ": note: topicpop-check " << shown << " finds " << counts << " in "
+                << counted(int(others.size()), "file") << " this build did not write (" << listed(others, 3) << ")\n";
+        }
+        if (!report.note.empty()) out << shown << ": note: " << report.note << '\n';
         if (faults)
             out << request.source_name << ": error: topicpop-check finds " << counted(faults, "fault")
                 << " in the files written: a fault of topicpop-build\n";

@@ -13,7 +13,8 @@ struct build_request {
     std::filesystem::path source;
     std::string source_name;  // as the messages name it
     std::filesystem::path folder;
-    bool force = false;  // write beside files the build does not write
+    bool force = false;          // write beside files the build does not write
+    bool discard_edits = false;  // write over hand edits, and over a library built from another source
 };
 
 // Prints the messages and the summary to out; returns the exit status.

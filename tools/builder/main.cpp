@@ -1,5 +1,6 @@
 // topicpop-build: writes the help library that one Markdown file describes,
 // laid out and checked by TOPICPOP's own code.
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: topicpop-build [--force] SOURCE.md [-o FOLDER]\n"
+    "usage: topicpop-build [--force] [--discard-edits] SOURCE.md [-o FOLDER]\n"
     "       topicpop-build --help | --version\n";
 
 constexpr char help[] =
@@ -27,15 +28,20 @@ constexpr char help[] =
     "by topicpop-check's walk before and after it is written. Each fault is reported\n"
     "as SOURCE.md:LINE:COLUMN: error: ..., and then nothing is written.\n"
     "\n"
-    "FOLDER/.topicpop-build records the files the build wrote: the next build\n"
-    "replaces them and removes those it no longer writes, and writes over no other\n"
-    "file. The library is moved into place only once all of it is written: when a\n"
-    "file cannot be written, FOLDER is left as it was.\n"
+    "FOLDER/.topicpop-build records the files the build wrote and the source: the\n"
+    "next build replaces them and removes those it no longer writes, and writes\n"
+    "over no other file, nor one changed by hand since. The library is moved into\n"
+    "place only once all of it is written, and so that a build stopped at any point\n"
+    "leaves the old library or the new one: when a file cannot be written, FOLDER\n"
+    "is left as it was. One build or check at a time works in a folder.\n"
     "\n"
-    "  -o FOLDER  the folder to write; made when it is not there\n"
-    "  --force    write into a folder that holds other files too, leaving them alone\n"
-    "  --help     this text\n"
-    "  --version  TOPICPOP's version\n"
+    "  -o FOLDER        the folder to write; made when it is not there\n"
+    "  --force          write into a folder that holds other files too, leaving them\n"
+    "                   alone\n"
+    "  --discard-edits  write over files changed by hand since the last build, and\n"
+    "                   over a library built from another source\n"
+    "  --help           this text\n"
+    "  --version        TOPICPOP's version\n"
     "\n"
     "Exit status: 0 when built, 1 with errors (nothing written) or when the output\n"
     "cannot be written, 2 for bad usage.\n";
@@ -60,6 +66,8 @@ int build(int argc, char* argv[]) {
         }
         if (arg == "--force") {
             request.force = true;
+        } else if (arg == "--discard-edits") {
+            request.discard_edits = true;
         } else if (arg == "-o") {
             if (i + 1 == argc) return bad_usage("-o needs a folder");
             if (folder_given) return bad_usage("unexpected -o " + std::string(argv[i + 1]));
@@ -78,7 +86,9 @@ int build(int argc, char* argv[]) {
         return status_usage;
     }
     request.source = request.source_name;
-    if (!folder_given) {
+    // A source that is no file is said to be none before any folder is named after it.
+    std::error_code ec;
+    if (!folder_given && std::filesystem::is_regular_file(request.source, ec)) {
         request.folder = request.source.parent_path() / request.source.stem();
         if (request.folder == request.source) return bad_usage("name the folder to write with -o");
     }

@@ -205,7 +205,7 @@ bool scan_help_file(const char* dos_name, uint16_t limit, std::string host_bytes
         uint16_t handle = open_help_file(dos_name);
         std::vector<char> buffer(limit + 2u);
         int32_t start = 0;
-        while (char* line = read_line(buffer.data(), limit, handle)) {
+        for (char* line; start < int32_t(scan.bytes.size()) && (line = read_line(buffer.data(), limit, handle));) {
             reader_line r;
             r.start = start;
             r.end = logical_tell(handle);

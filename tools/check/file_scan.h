@@ -26,7 +26,8 @@ enum class text_encoding { cp437, utf8, utf16, windows };
 bool reads_as_windows(const std::string& bytes);
 
 struct file_scan {
-    std::string bytes;  // the whole file
+    std::string bytes;  // the whole file, or as much of it as the checker reads
+    bool whole = true;  // bytes are the whole file
     std::vector<reader_line> lines;
     std::vector<int32_t> line_starts;  // where each of the file's lines begins
     text_encoding encoding = text_encoding::cp437;
@@ -40,8 +41,9 @@ struct file_scan {
 };
 
 // Reads dos_name from the help directory with read_line and the given
-// limit; host_bytes are the file's bytes as the host holds them. False when
-// TOPICPOP cannot open it after all.
+// limit; host_bytes are the file's bytes as the host holds them, or the
+// first of them, over which no line is read. False when TOPICPOP cannot
+// open it after all.
 bool scan_help_file(const char* dos_name, uint16_t limit, std::string host_bytes, file_scan& scan);
 
 // The encoding, once for the file, and a 1Ah that ends the file early, once

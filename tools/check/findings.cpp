@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "tools/common/printable.h"
+
 file_findings& findings::file_named(const std::string& shown_name) {
     auto [at, is_new] = place.try_emplace(shown_name, files.size());
     if (is_new) files.push_back(file_findings{shown_name, {}});
@@ -27,7 +29,7 @@ void findings::print(std::ostream& out) const {
         std::vector<finding> sorted = f.found;
         std::stable_sort(sorted.begin(), sorted.end(), [](const finding& a, const finding& b) { return a.line < b.line; });
         for (const auto& one : sorted)
-            out << f.shown_name << ':' << one.line << ": " << (one.level == severity::error ? "error" : "warning")
+            out << printable(f.shown_name) << ':' << one.line << ": " << (one.level == severity::error ? "error" : "warning")
                 << ": " << one.message << (one.hint.empty() ? "" : "; ") << one.hint << '\n';
     }
 }

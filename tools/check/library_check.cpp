@@ -1,7 +1,11 @@
 // The checker's walk over the library, through TOPICPOP's own readers.
 #include "tools/check/library_check.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -20,12 +24,18 @@
 #include "tools/check/name_rule.h"
 #include "tools/check/topicpop_reading.h"
 #include "tools/common/cp437.h"
+#include "tools/common/library_switch.h"
+#include "tools/common/printable.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uint16_t unlimited_width = 2000;
+// Of a file, what the checker reads and keeps: far more than TOPICPOP's
+// five pages of ten lines or menu of six ever take, and never the whole
+// of a stray file of gigabytes.
+constexpr size_t checked_bytes = size_t(1) << 20;
 constexpr char cant_open[] = "shows \"Can't open file\"";
 
 std::string in_quotes(const std::string& cp437_text) { return "\"" + glyphs_utf8(cp437_text) + "\""; }
@@ -85,16 +95,18 @@ public:
         bool is_folder = false;
         fs::path folder = resolve(".", is_folder);
         root = folder;
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-            if (it->path().filename() != build_record_name)
-                entries.push_back({it->path(), it->path().filename().string()});
+        std::string shown = shown_folder + "/" + main_menu_file;
+        std::string every_pop_up = std::string(": every pop-up ") + cant_open + " and closes";
+        if (std::string why = unreadable(folder); !why.empty()) {
+            out.add(shown, 1, severity::error, "the folder " + shown_folder + " cannot be read (" + why + ")" +
+                    every_pop_up, "make it readable (chmod a+rx " + shown_folder + ")");
+            return totals;
+        }
+        add_entries(folder, "");
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
 
         fs::path main = resolve(main_menu_file, is_folder);
-        std::string shown = shown_folder + "/" + main_menu_file;
         host_file_kind kind = main.empty() ? host_file_kind::missing : host_file_kind_of(main);
-        std::string every_pop_up = std::string(": every pop-up ") + cant_open + " and closes";
         if (main.empty())
             out.add(shown, 1, severity::error, "the main menu mainhelp.mnu is missing" + every_pop_up,
                     "write a mainhelp.mnu");
@@ -130,6 +142,36 @@ private:
         return found;
     }
 
+    // The entries of a folder of the library, and of each sub-folder that
+    // TOPICPOP could open files in, by the names a menu gives them
+    // ("sub\\page.txt"); not the builder's record, nor its stages, nor
+    // what a link to a folder leads to.
+    void add_entries(const fs::path& folder, const std::string& prefix) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (prefix.empty() && name == build_record_name) continue;
+            entries.push_back({it->path(), prefix + name});
+            if (!it->is_directory(ec) || it->is_symlink(ec) || is_stage_name(name) ||
+                !is_reachable_name(prefix + name))
+                continue;
+            if (std::string why = unreadable(it->path()); !why.empty())
+                out.add(shown_name(it->path()), 1, severity::warning,
+                        "the folder cannot be read (" + why + "): TOPICPOP opens none of its files",
+                        "make it readable (chmod a+rx)");
+            else
+                add_entries(it->path(), prefix + name + "\\");
+        }
+    }
+
+    // Why a folder cannot be read, or "" when it can.
+    static std::string unreadable(const fs::path& folder) {
+        DIR* listing = opendir(folder.c_str());
+        if (!listing) return std::strerror(errno);
+        closedir(listing);
+        return access(folder.c_str(), X_OK) == 0 ? "" : std::strerror(errno);
+    }
+
     // The file under its path in the library, sub-folders included, as
     // the host spells it.
     std::string shown_name(const fs::path& host) {
@@ -161,10 +203,20 @@ private:
         case name_refusal::not_8_3: return fail(in_quotes(name) + " is not an 8.3 DOS name", rename);
         }
         if (host.empty()) {
+            // A folder on its way that cannot be read, which hides the file.
+            for (size_t slash = name.find('\\'); slash != std::string::npos; slash = name.find('\\', slash + 1)) {
+                bool is_folder_there = false;
+                fs::path above = resolve(name.substr(0, slash), is_folder_there);
+                if (!is_folder_there) break;
+                if (std::string why = unreadable(above); !why.empty())
+                    return fail(in_quotes(name) + " is in the folder " + shown_name(above) + ", which cannot be read (" +
+                                    why + ")",
+                                "make it readable (chmod a+rx " + shown_name(above) + ")");
+            }
             const folder_entry* near = near_name(entries, name);
             if (near) accounted.insert(near->host);
             return fail(in_quotes(name) + " is not in the folder",
-                        near ? "did you mean " + near->name + "?" : "write the file, or mend the name");
+                        near ? "did you mean " + printable(near->name) + "?" : "write the file, or mend the name");
         }
         host_file_kind kind = host_file_kind_of(host);
         if (kind != host_file_kind::regular)
@@ -183,10 +235,14 @@ private:
         out.start_file(shown);
         std::string bytes;
         host_file_kind kind;
+        std::error_code ec;
+        uintmax_t size = 0;
         if (std::FILE* in = open_host_file(host, kind)) {
             char buffer[65536];
-            while (size_t n = std::fread(buffer, 1, sizeof buffer, in)) bytes.append(buffer, n);
+            while (size_t n = std::fread(buffer, 1, std::min(sizeof buffer, checked_bytes - bytes.size()), in))
+                bytes.append(buffer, n);
             std::fclose(in);
+            size = fs::file_size(host, ec);
         } else {
             out.add(shown, 1, severity::error, "TOPICPOP cannot read the file: it is " + std::string(kind_text(kind)),
                     kind_hint(kind));
@@ -196,7 +252,13 @@ private:
             out.add(shown, 1, severity::error, "TOPICPOP cannot open the file", "check that it can be read");
             return false;
         }
+        scan.whole = ec || size <= scan.bytes.size();
         report_bytes(scan, shown, out);
+        if (!scan.whole)
+            out.add(shown, 1, severity::warning,
+                    "the file is " + std::to_string(size) + " bytes, and the checker reads its first " +
+                        std::to_string(scan.bytes.size()) + ", more than TOPICPOP ever shows of a file",
+                    "cut it to what TOPICPOP shows, or remove it");
         return true;
     }
 
@@ -223,6 +285,11 @@ private:
         }
         for (size_t k = 0; k < lines.size(); ++k)
             if (lines[k].cut && !lines[k].continued) report_long_menu_line(scan, k, title_lines, shown);
+        if (lines.size() == size_t(title_lines))
+            out.add(shown, 1, severity::warning,
+                    std::string("no topics: TOPICPOP shows an empty menu") + (is_main ? " at every pop-up" : "") +
+                        ", and its keys do nothing",
+                    "write a line FILE:TEXT for each topic");
 
         std::vector<fs::path> menus, pages;
         for (int item = 0; item < menu_item_count; ++item) {
@@ -377,6 +444,8 @@ private:
         for (size_t p = 0; p < pages.size(); ++p) {
             int number = int(p + 1);
             int32_t bound = paging.page_starts[p + 1] > 0 ? paging.page_starts[p + 1] : int32_t(scan.bytes.size());
+            // Past what the checker read, nothing is known of a page.
+            if (!scan.whole && pages[p].start >= int32_t(scan.bytes.size())) break;
             std::vector<const reader_line*> content = page_lines(scan, pages[p], bound);
             if (content.empty()) {
                 report_empty_page(scan, pages[p].start, number, shown);

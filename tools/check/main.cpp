@@ -8,7 +8,10 @@
 #include "tools/check/findings.h"
 #include "tools/check/library_check.h"
 #include "tools/common/command_line.h"
+#include "tools/common/folder_lock.h"
 #include "tools/common/help_drive.h"
+#include "tools/common/library_switch.h"
+#include "tools/common/printable.h"
 #include "tools/common/standard_output.h"
 
 namespace {
@@ -21,22 +24,25 @@ constexpr char usage[] =
 
 constexpr char help[] =
     "Walks the help library in FOLDER from mainhelp.mnu, reading it with\n"
-    "TOPICPOP's own readers, then checks every other file of FOLDER the same\n"
-    "way, and prints one line per finding, FILE:LINE: error: ... or\n"
-    "FILE:LINE: warning: ..., with a hint, then a summary.\n"
+    "TOPICPOP's own readers, then checks every other file of FOLDER and of its\n"
+    "sub-folders the same way, and prints one line per finding, FILE:LINE:\n"
+    "error: ... or FILE:LINE: warning: ..., with a hint, then a summary. It waits\n"
+    "while topicpop-build writes FOLDER, and first finishes or undoes the switch\n"
+    "to a new library that a stopped build left, saying so.\n"
     "\n"
     "Errors are topics TOPICPOP cannot open: a missing mainhelp.mnu, a file that\n"
-    "is not there, a name that is too long, one whose parts are not all exact\n"
-    "8.3 DOS names (blanks, a second dot, a character DOS forbids) or a DOS\n"
-    "device in any part, a .title: line in capitals, and links, FIFOs and\n"
-    "devices in a file's place (only regular files are read). Warnings say what\n"
-    "TOPICPOP will show differently from the file: cut lines, titles and topic\n"
-    "texts, topics past the fifth, text past the fifth page, empty and spilled\n"
-    "pages, lines like page breaks that are not (.PG, an indented .pg) or that\n"
-    "lose their text (.pgx ...), a .end that reads otherwise going back, menus\n"
-    "that open nothing or list themselves, menu names in capitals, files no\n"
-    "menu reaches, names that differ only in case, UTF-8, UTF-16, Windows-1252\n"
-    "or Latin-1, NUL and a 1Ah that ends the file early.\n"
+    "is not there or lies in a folder that cannot be read, a name that is too\n"
+    "long, one whose parts are not all exact 8.3 DOS names (blanks, a second dot,\n"
+    "a character DOS forbids) or a DOS device in any part, a .title: line in\n"
+    "capitals, and links, FIFOs and devices in a file's place (only regular files\n"
+    "are read). Warnings say what TOPICPOP will show differently from the file:\n"
+    "cut lines, titles and topic texts, topics past the fifth, text past the\n"
+    "fifth page, empty and spilled pages, lines like page breaks that are not\n"
+    "(.PG, an indented .pg) or that lose their text (.pgx ...), a .end that reads\n"
+    "otherwise going back, menus that open nothing, list themselves or have no\n"
+    "topics, menu names in capitals, files no menu reaches, names that differ\n"
+    "only in case, UTF-8, UTF-16, Windows-1252 or Latin-1, NUL and a 1Ah that\n"
+    "ends the file early.\n"
     "\n"
     "  --warnings-as-errors  warnings count as errors for the exit status\n"
     "  --help                this text\n"
@@ -70,15 +76,24 @@ int check(int argc, char* argv[]) {
         std::cerr << "topicpop-check: " << error << '\n';
         return status_usage;
     }
-    start_topicpop();
     std::string shown = folder;
     while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    // A build at work is waited for, and what a stopped one left is
+    // finished or undone first. A folder that cannot be held (one that
+    // cannot be read) is checked as it stands.
+    folder_lock lock;
+    if (lock.take(folder, "topicpop-check", printable(shown), std::cerr, error) == folder_lock::result::taken &&
+        !recover_library(folder, printable(shown), std::cout, error)) {
+        std::cerr << "topicpop-check: " << error << '\n';
+        return status_errors;
+    }
+    start_topicpop();
 
     findings found;
     check_totals totals = check_library(shown, found);
     found.print(std::cout);
     int errors = found.count(severity::error), warnings = found.count(severity::warning);
-    std::cout << shown << ": " << counted(totals.files, "file") << ", " << counted(totals.pages, "page") << ": "
+    std::cout << printable(shown) << ": " << counted(totals.files, "file") << ", " << counted(totals.pages, "page") << ": "
               << counted(errors, "error") << ", " << counted(warnings, "warning")
               << (warnings_are_errors && warnings ? " (counted as errors)" : "") << '\n';
     return errors || (warnings_are_errors && warnings) ? status_errors : status_clean;

@@ -8,6 +8,8 @@
 #include "platform/model/host_pc.h"
 
 name_refusal refusal_of(const std::string& name) {
+    // TOPICPOP's strings end at a NUL: the rule would judge only what is before it.
+    if (name.find('\0') != std::string::npos) return name_refusal::not_8_3;
     file_name kept;
     // A name the rule takes still opens a driver's device where DOS has the
     // driver, and TOPICPOP refuses what DOS opens as a device: the model's

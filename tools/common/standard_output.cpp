@@ -13,10 +13,16 @@ namespace {
 
 constexpr int status_unwritten = 1;
 
+// Of its own, not inside the stream's object, so that the sanitizers see a
+// write past its end.
+std::array<char, 65536> buffer;
+
 class checked_output : public std::streambuf {
 public:
     checked_output() { setp(buffer.data(), buffer.data() + buffer.size() - 1); }
-    int failure = 0;  // errno of the first write that failed
+    // errno of the first write that failed, or took_nothing.
+    int failure = 0;
+    static constexpr int took_nothing = -1;
 
 protected:
     int_type overflow(int_type c) override {
@@ -29,14 +35,14 @@ protected:
     int sync() override { return drain() ? 0 : -1; }
 
 private:
-    std::array<char, 65536> buffer;
-
     // What is lost after a failure stays lost: the status says so.
     bool drain() {
         const char* next = pbase();
         while (failure == 0 && next < pptr()) {
             ssize_t n = ::write(STDOUT_FILENO, next, size_t(pptr() - next));
-            if (n >= 0) next += n;
+            // A write that takes nothing would take nothing again.
+            if (n > 0) next += n;
+            else if (n == 0) failure = took_nothing;
             else if (errno != EINTR) failure = errno;
         }
         setp(buffer.data(), buffer.data() + buffer.size() - 1);
@@ -60,7 +66,8 @@ int standard_output_status(int status, std::string_view tool) {
     if (standard_buffer) std::cout.rdbuf(standard_buffer), standard_buffer = nullptr;
     if (!failed) return status;
     std::cerr << tool << ": cannot write the standard output";
-    if (output.failure) std::cerr << ": " << std::strerror(output.failure);
+    if (output.failure == checked_output::took_nothing) std::cerr << ": it takes no bytes";
+    else if (output.failure) std::cerr << ": " << std::strerror(output.failure);
     std::cerr << '\n';
     return status == 0 ? status_unwritten : status;
 }

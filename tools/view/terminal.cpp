@@ -2,6 +2,7 @@
 #include "tools/view/terminal.h"
 
 #include <curses.h>
+#include <termcap.h>
 // A curses macro that would rename the PC model's scroll routine.
 #undef scroll
 #include <langinfo.h>
@@ -10,11 +11,13 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/model/host_pc.h"
 #include "tools/common/cp437.h"
+#include "tools/common/printable.h"
 #include "tools/common/text_wrap.h"
 #include "tools/view/stop_signal.h"
 
@@ -98,6 +101,14 @@ void draw_too_small(int rows, int columns) {
     }
 }
 
+constexpr char other_term[] = ": set TERM to the terminal's name (TERM=xterm, for one), or use --dump";
+
+// TERM's name as messages give it.
+std::string term_name() {
+    const char* term = std::getenv("TERM");
+    return term ? printable(term) : "";
+}
+
 }  // namespace
 
 std::unique_ptr<terminal> terminal::open() {
@@ -108,8 +119,31 @@ std::unique_ptr<terminal> terminal::open() {
         std::fprintf(stderr, "topicpop-view: not a terminal; --dump prints the screen instead\n");
         return nullptr;
     }
+    // Where initscr would end the program with curses's own words, or draw
+    // the screen as one unreadable line, the previewer says why it cannot.
+    if (term_name().empty()) {
+        std::fprintf(stderr, "topicpop-view: TERM is not set, so the terminal is unknown%s\n", other_term);
+        return nullptr;
+    }
+    // termcap's entry for TERM, its cursor motion (cm) among it.
+    char entry[4096], motion[1024], *room = motion;
+    int found = tgetent(entry, std::getenv("TERM"));
+    if (found != 1) {
+        std::fprintf(stderr, "topicpop-view: terminfo does not know the terminal \"%s\" of TERM%s\n",
+                     term_name().c_str(), other_term);
+        return nullptr;
+    }
+    if (!tgetstr(const_cast<char*>("cm"), &room)) {
+        std::fprintf(stderr, "topicpop-view: the terminal \"%s\" of TERM cannot move its cursor, which drawing the "
+                     "screen takes%s\n", term_name().c_str(), other_term);
+        return nullptr;
+    }
     set_escdelay(escape_delay_ms);
-    if (!initscr()) return nullptr;
+    if (!newterm(nullptr, stdout, stdin)) {
+        std::fprintf(stderr, "topicpop-view: curses cannot use the terminal \"%s\" of TERM%s\n", term_name().c_str(),
+                     other_term);
+        return nullptr;
+    }
     std::unique_ptr<terminal> t(new terminal);
     raw();  // Ctrl+C comes as a key, so quitting always goes through the destructor
     noecho();
