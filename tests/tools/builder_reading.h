@@ -37,14 +37,6 @@ inline builder_reading read_in_process(const std::string& source) {
     std::string problem;
     fit_outline(document, unpaged, r.library, r.found, problem);
     name_files(r.library, r.found);
-    add_menu_text(r.library, r.shown);
-    auto page = [&](const topic& t) {
-        if (t.file_name.empty() || t.is_menu()) return;
-        for (const auto& line : t.paged.lines) r.shown.push_back({line.text, line.from});
-    };
-    for (const auto& t : r.library.topics) {
-        page(t);
-        for (const auto& sub : t.topics) page(sub);
-    }
+    r.shown = shown_text(r.library);
     return r;
 }

@@ -141,7 +141,7 @@ public:
         name_files(library, found);
         if (!lay_out(library, problem)) return stopped(problem);
         // Only a build without errors writes, so only its text is audited.
-        if (found.count(severity::error) == 0) audit_text(lines, shown, found);
+        if (found.count(severity::error) == 0) audit_text(lines, shown_text(library), found);
         if (found.count(severity::error) == 0) check_folder();
         if (found.count(severity::error) || !folder_faults.empty()) return report_unwritten();
         return write_and_check();
@@ -157,7 +157,6 @@ private:
     library_folder folder;
     check_totals laid_out_totals;
     std::string grouping;  // how the topics were grouped, for the summary
-    std::vector<marked_text> shown;  // what the menus and pages show, for the audit
 
     // A fault of the host, not of the source: what was found until then
     // may follow from it, so it is all that is said.
@@ -189,7 +188,6 @@ private:
     // Pages and menus written into the stage, where the checker walks them.
     bool lay_out(library_source& library, std::string& problem) {
         files.push_back(menu_file(main_menu_file, library.title, library.title_at, library.topics, library.title_at));
-        add_menu_text(library, shown);
         for (const auto& t : library.topics) {
             if (t.is_menu()) {
                 if (t.file_name.empty()) continue;
@@ -215,10 +213,7 @@ private:
             return false;
         }
         built_file f{t.file_name, t.paged.bytes, false, {}, t.at};
-        for (const auto& line : t.paged.lines) {
-            f.line_at.push_back(line.at);
-            shown.push_back({line.text, line.from});
-        }
+        for (const auto& line : t.paged.lines) f.line_at.push_back(line.at);
         if (t.paged.past_last_page)
             found.error(t.paged.sixth_page_at, "topic \"" + glyphs_utf8(t.label) +
                                                    "\" takes more than five pages: page 6 would begin here, and "

@@ -18,17 +18,19 @@ std::string quoted(char32_t typed) { return "\"" + utf8_of(typed) + "\""; }
 
 }  // namespace
 
-void add_menu_text(const library_source& library, std::vector<marked_text>& shown) {
-    shown.push_back({library.title, library.title_from});
-    for (const auto& t : library.topics) {
+std::vector<marked_text> shown_text(const library_source& library) {
+    std::vector<marked_text> shown{{library.title, library.title_from}};
+    auto add = [&](const topic& t) {
         shown.push_back({t.label, t.label_from});
-        for (const auto& sub : t.topics) shown.push_back({sub.label, sub.label_from});
+        // A topic whose name was refused has no page file: nothing is written.
+        if (!t.is_menu() && !t.file_name.empty())
+            for (const auto& line : t.paged.lines) shown.push_back({line.text, line.from});
+    };
+    for (const auto& t : library.topics) {
+        add(t);
+        for (const auto& sub : t.topics) add(sub);
     }
-}
-
-void add_page_text(const std::vector<laid_block>& blocks, std::vector<marked_text>& shown) {
-    for (const auto& b : blocks)
-        for (const auto& line : b.lines) shown.push_back({line.text, line.from});
+    return shown;
 }
 
 void audit_text(const std::vector<source_line>& source, const std::vector<marked_text>& shown, diagnostics& out) {

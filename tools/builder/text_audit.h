@@ -13,13 +13,10 @@
 #include "tools/builder/inline_marks.h"
 #include "tools/builder/markdown.h"
 #include "tools/builder/outline.h"
-#include "tools/builder/page_layout.h"
 #include "tools/builder/source_text.h"
 
-// What the menus show of the library's headings: its title and the topics'
-// texts, each byte with its place.
-void add_menu_text(const library_source& library, std::vector<marked_text>& shown);
-// What a page file shows: the lines of its blocks.
-void add_page_text(const std::vector<laid_block>& blocks, std::vector<marked_text>& shown);
+// What the library shows, each byte with its place: the menus' title and
+// topic texts, and the lines of every page file.
+std::vector<marked_text> shown_text(const library_source& library);
 
 void audit_text(const std::vector<source_line>& source, const std::vector<marked_text>& shown, diagnostics& out);
