@@ -265,11 +265,8 @@ private:
             size_t slash = f.name.find('\\');
             if (slash != std::string::npos) folders_used.insert(f.name.substr(0, slash));
         }
-        // A folder's path, "sub\\" as lib/sub: without the slash that would follow a link.
-        auto folder_path = [&](const std::string& level) { return (request.folder / host_path_of(level)).parent_path(); };
         auto shown_at = [&](const std::string& dos_name) {
-            std::string host = host_path_of(dos_name).string();
-            if (host.ends_with('/')) host.pop_back();
+            std::string host = host_name(dos_name);
             return folder_shown() + (host.empty() ? "" : "/" + host);
         };
         const std::string keep_edit = "move the change into " + request.source_name +
@@ -310,7 +307,7 @@ private:
             if (level.empty() || std::any_of(not_folders.begin(), not_folders.end(),
                                              [&](const std::string& above) { return level.starts_with(above); }))
                 continue;
-            fs::file_status status = fs::symlink_status(folder_path(level), ec);
+            fs::file_status status = fs::symlink_status(folder_below(request.folder, level), ec);
             if (!fs::exists(status) || fs::is_directory(status)) continue;
             not_folders.push_back(level);
             folder_faults.push_back({shown_at(level), std::string("is ") +
@@ -328,7 +325,7 @@ private:
                                                           " this build writes: rename or remove it"});
         };
         for (const auto& [level, names] : in_level) {
-            fs::path path = folder_path(level);
+            fs::path path = folder_below(request.folder, level);
             if (level.empty() || !fs::is_directory(fs::symlink_status(path, ec))) continue;
             for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
                 std::string entry = it->path().filename().string();

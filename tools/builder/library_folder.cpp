@@ -42,15 +42,6 @@ std::vector<std::string> folders_of(const std::string& dos_name) {
     return folders;
 }
 
-// A sub-folder's path below base, named as a folder is: "sub\\" is base/sub.
-fs::path folder_below(const fs::path& base, const std::string& sub) { return (base / host_path_of(sub)).parent_path(); }
-
-std::string host_name(const std::string& dos_name) {
-    std::string name = host_path_of(dos_name).string();
-    if (name.ends_with('/')) name.pop_back();
-    return name;
-}
-
 struct entry_kind {
     bool exists = false, is_link = false, is_folder = false, is_file = false;
 };
@@ -143,6 +134,14 @@ fs::path host_path_of(const std::string& dos_name) {
         if (c == '\\') c = '/';
     return host;
 }
+
+std::string host_name(const std::string& dos_name) {
+    std::string name = host_path_of(dos_name).string();
+    if (name.ends_with('/')) name.pop_back();
+    return name;
+}
+
+fs::path folder_below(const fs::path& base, const std::string& sub) { return (base / host_path_of(sub)).parent_path(); }
 
 std::string checksum_of(std::string_view bytes) { return checksum_text(add_to_checksum(fnv_offset, bytes)); }
 

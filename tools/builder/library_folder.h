@@ -23,6 +23,11 @@ std::string write_whole_file(const std::filesystem::path& path, std::string_view
 
 // The host path, below a folder, of a name as TOPICPOP opens it there.
 std::filesystem::path host_path_of(const std::string& dos_name);
+// The same as a name below the folder, a sub-folder's without its slash:
+// "sub\deep.txt" is "sub/deep.txt", "sub\" is "sub".
+std::string host_name(const std::string& dos_name);
+// A sub-folder's path below base, named as a folder is: "sub\" is base/sub.
+std::filesystem::path folder_below(const std::filesystem::path& base, const std::string& sub);
 
 // What the record keeps of a file's bytes, to tell a hand edit.
 std::string checksum_of(std::string_view bytes);
