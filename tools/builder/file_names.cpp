@@ -10,6 +10,7 @@
 
 #include "helpfiles/help_path.h"
 #include "helpfiles/line_reader.h"
+#include "tools/check/folder_files.h"
 #include "tools/check/name_rule.h"
 #include "tools/common/cp437.h"
 
@@ -18,20 +19,15 @@ namespace {
 constexpr size_t stem_length = 8;
 const std::string menu_suffix = std::string(".") + menu_extension, page_suffix = ".txt";
 
-std::string folded(std::string name) {
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 struct name_book {
-    std::map<std::string, const topic*> taken;  // by folded name; nullptr for the main menu
+    std::map<std::string, const topic*> taken;  // by its name in lower case; nullptr for the main menu
     // The number to try next for a stem and extension: a name once taken
     // stays taken, so the numbers below are never free again, and a
     // thousand topics alike cost no more each than the first.
     std::map<std::string, int> next_number;
 
-    bool free(const std::string& name) const { return !taken.count(folded(name)); }
-    void take(const std::string& name, const topic* t) { taken[folded(name)] = t; }
+    bool free(const std::string& name) const { return !taken.count(lower(name)); }
+    void take(const std::string& name, const topic* t) { taken[lower(name)] = t; }
 };
 
 // Words a heading may begin with that say nothing of its topic.
@@ -116,14 +112,14 @@ bool check_given(const topic& t, const name_book& book, diagnostics& out) {
         return fail("is not a DOS name TOPICPOP opens: each part, up to a backslash, is 1 to 8 characters, "
                     "then may have a dot and 1 to 3 more, without blanks or any of \"*+,./:;<=>?[]|");
     }
-    if (folded(name) == main_menu_file) return fail("is the main menu's name");
+    if (lower(name) == main_menu_file) return fail("is the main menu's name");
     bool menu = is_menu_file_name(name.c_str());
     if (t.is_menu() && !menu)
         return fail("names a page file, but the topic has ### topics and is a menu: a menu's name ends in " +
                     menu_suffix);
     if (!t.is_menu() && menu) return fail("names a menu file, but the topic is a page: TOPICPOP would read it as a menu");
     if (!book.free(name)) {
-        const topic* other = book.taken.at(folded(name));
+        const topic* other = book.taken.at(lower(name));
         return fail("is already the name of \"" + glyphs_utf8(other->label) + "\" at line " + std::to_string(other->at.line));
     }
     return true;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "tools/check/folder_files.h"
+
 namespace {
 
 // Elements that make a block of their own: a line that begins with one
@@ -30,12 +32,6 @@ bool listed(std::string_view name, const auto& list) {
 }
 
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; }
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Where the value of attribute name stands among attributes, and its
 // length; a length of 0 for none.

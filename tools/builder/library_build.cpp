@@ -2,7 +2,6 @@
 #include "tools/builder/library_build.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "tools/builder/source_text.h"
 #include "tools/builder/text_audit.h"
 #include "tools/check/findings.h"
+#include "tools/check/folder_files.h"
 #include "tools/check/library_check.h"
 #include "tools/common/cp437.h"
 #include "tools/common/help_drive.h"
@@ -68,11 +68,6 @@ bool holds_bytes(const fs::path& path, const std::string& bytes) {
     if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != bytes.size()) return false;
     std::string held, problem;
     return read_bytes(path, held, problem) && held == bytes;
-}
-
-std::string folded(std::string name) {
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return name;
 }
 
 built_file menu_file(const std::string& name, const std::string& title, source_position title_at,
@@ -317,7 +312,7 @@ private:
         // DOS takes a name for another that differs only in case, in every folder.
         auto twin_of = [&](const std::string& level, const std::string& entry) {
             for (const auto& name : in_level[level])
-                if (name != entry && folded(name) == folded(entry)) return name;
+                if (name != entry && lower(name) == lower(entry)) return name;
             return std::string();
         };
         auto refuse_twin = [&](const std::string& level, const std::string& entry, const std::string& twin) {

@@ -23,9 +23,10 @@ size_t edit_distance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+std::string lower(std::string_view s) {
+    std::string low(s);
+    for (char& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return low;
 }
 
 const char* kind_text(host_file_kind kind) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/model/host_pc.h"
@@ -16,7 +17,8 @@ struct folder_entry {
 // never opens, and no file of the library.
 constexpr char build_record_name[] = ".topicpop-build";
 
-std::string lower(std::string s);
+// Names as DOS matches them, whatever their case.
+std::string lower(std::string_view s);
 
 // What a host file that DOS cannot read is, in the report's words, and how
 // to mend it.
