@@ -54,5 +54,6 @@ TEST(Cp437, Utf8OfEachLength) {
     EXPECT_EQ(utf8_of(U'A'), "A");
     EXPECT_EQ(utf8_of(U'Ç'), "\xC3\x87");
     EXPECT_EQ(utf8_of(U'⌂'), "\xE2\x8C\x82");
+    EXPECT_EQ(utf8_of(U'\U0001F600'), "\xF0\x9F\x98\x80");
     EXPECT_EQ(glyphs_utf8(std::string("A\x7F\x80\x01", 4)), "A⌂Ç☺");
 }

@@ -183,9 +183,7 @@ std::string unreadable_form(const std::string& b) {
 }  // namespace
 
 bool pc_character(char32_t c, source_position at, diagnostics& out, std::string& bytes) {
-    std::string written = c < 0x10000 ? utf8_of(c)
-                                      : std::string{char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)),
-                                                    char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    std::string written = utf8_of(c);
     bytes.clear();
     if (c >= 0x20 && c < 0x7F) {
         bytes = char(c);

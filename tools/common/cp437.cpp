@@ -29,8 +29,13 @@ std::string utf8_of(char32_t glyph) {
     } else if (glyph < 0x800) {
         out += char(0xC0 | (glyph >> 6));
         out += char(0x80 | (glyph & 0x3F));
-    } else {
+    } else if (glyph < 0x10000) {
         out += char(0xE0 | (glyph >> 12));
+        out += char(0x80 | ((glyph >> 6) & 0x3F));
+        out += char(0x80 | (glyph & 0x3F));
+    } else {
+        out += char(0xF0 | (glyph >> 18));
+        out += char(0x80 | ((glyph >> 12) & 0x3F));
         out += char(0x80 | ((glyph >> 6) & 0x3F));
         out += char(0x80 | (glyph & 0x3F));
     }
