@@ -14,17 +14,6 @@ namespace {
 
 constexpr char32_t byte_order_mark = 0xFEFF;
 
-// Typographic forms that plain text spells in ASCII.
-const std::map<char32_t, std::string> ascii_forms = {
-    {U'\u2018', "'"},  {U'\u2019', "'"},  {U'\u201A', "'"},  {U'\u201B', "'"},  {U'\u2032', "'"},
-    {U'\u2039', "<"},  {U'\u203A', ">"},  {U'\u201C', "\""}, {U'\u201D', "\""}, {U'\u201E', "\""},
-    {U'\u201F', "\""}, {U'\u2033', "\""}, {U'\u2010', "-"},  {U'\u2011', "-"},  {U'\u2012', "-"},
-    {U'\u2013', "-"},  {U'\u2212', "-"},  {U'\u2014', "--"}, {U'\u2015', "--"}, {U'\u2026', "..."},
-    {U'\u00A0', std::string(1, unbreakable_space)}, {U'\u2007', std::string(1, unbreakable_space)},
-    {U'\u202F', std::string(1, unbreakable_space)}, {U'\u2002', " "}, {U'\u2003', " "}, {U'\u2004', " "},
-    {U'\u2005', " "}, {U'\u2006', " "}, {U'\u2008', " "}, {U'\u2009', " "}, {U'\u200A', " "},
-};
-
 // The PC set read backwards: each glyph to its byte. ASCII stands for
 // itself and is not in it; 00h and FFh show as blanks and are not either.
 const std::map<char32_t, uint8_t>& pc_bytes() {
@@ -187,10 +176,6 @@ bool pc_character(char32_t c, source_position at, diagnostics& out, std::string&
     bytes.clear();
     if (c >= 0x20 && c < 0x7F) {
         bytes = char(c);
-    } else if (auto form = ascii_forms.find(c); form != ascii_forms.end()) {
-        bytes = form->second;
-        if (bytes.find_first_not_of(std::string(" ") + unbreakable_space) != std::string::npos)
-            out.changed(at, text_change::typographic);
     } else if (auto pc = pc_bytes().find(c); pc != pc_bytes().end() && c >= 0x80) {
         char b = char(pc->second);
         if (b == '\n' || b == '\r')
@@ -201,14 +186,19 @@ bool pc_character(char32_t c, source_position at, diagnostics& out, std::string&
             bytes = b;
     } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
         out.error(at, "control character " + code_point(c));
-    } else if (auto plain = plain_form(c)) {
-        bytes = *plain;
-        out.changed(at, text_change::plain_form);
-        if (out.first_time(written))
-            out.warning(at, code_point(c) + " " + written + " has no character in the IBM PC set: written " +
-                                (plain->empty() ? "as nothing" : "as \"" + bytes + "\"") +
-                                " (told once for each character)");
-        return true;
+    } else if (auto plain = plain_form_of(c)) {
+        bytes = plain->text;
+        if (plain->typographic) {
+            if (bytes.find_first_not_of(std::string(" ") + unbreakable_space) != std::string::npos)
+                out.changed(at, text_change::typographic);
+        } else {
+            out.changed(at, text_change::plain_form);
+            if (out.first_time(written))
+                out.warning(at, code_point(c) + " " + written + " has no character in the IBM PC set: written " +
+                                    (bytes.empty() ? "as nothing" : "as \"" + bytes + "\"") +
+                                    " (told once for each character)");
+            return true;
+        }
     } else {
         out.error(at, code_point(c) + " " + written + " has no character in the IBM PC set (code page 437)");
         return false;
