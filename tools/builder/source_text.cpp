@@ -147,13 +147,7 @@ source_position place_of(const std::string& b, size_t byte) {
 // its bytes, or lines that end in CR alone, more of them than end in LF.
 // Empty when the source reads as lines of UTF-8.
 std::string unreadable_form(const std::string& b) {
-    if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF"))
-        return "the source is UTF-16, by its byte-order mark: save it as UTF-8";
-    size_t nul[2] = {0, 0}, count[2] = {0, 0};
-    for (size_t i = 0; i < std::min<size_t>(b.size(), 65536); ++i) ++count[i & 1], nul[i & 1] += b[i] == '\0';
-    for (int odd = 0; odd < 2; ++odd)
-        if (count[odd] >= 2 && nul[odd] * 10 >= count[odd] * 8 && nul[1 - odd] * 10 <= count[1 - odd])
-            return "the source is UTF-16, by the NUL bytes between its characters: save it as UTF-8";
+    if (const char* sign = utf16_sign(b)) return std::string("the source is UTF-16, ") + sign + ": save it as UTF-8";
     size_t lone_cr = 0, lf = size_t(std::count(b.begin(), b.end(), '\n'));
     for (size_t i = 0; i < b.size(); ++i) lone_cr += b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n');
     if (lone_cr > lf) return "the source's lines end in CR alone: save it with LF or CR LF line ends";

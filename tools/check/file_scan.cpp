@@ -56,19 +56,6 @@ std::string more(int count, const char* what) {
     return " (" + std::to_string(count) + " " + what + " like this)";
 }
 
-// UTF-16: a byte-order mark of either order, or text whose bytes at one
-// parity are mostly NUL and at the other hardly ever, in the file's first
-// 64 KB, which tell as well as all of it.
-const char* utf16_sign(const std::string& b) {
-    if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) return "by its byte-order mark";
-    size_t nul[2] = {0, 0}, count[2] = {0, 0};
-    for (size_t i = 0; i < std::min<size_t>(b.size(), 65536); ++i) ++count[i & 1], nul[i & 1] += b[i] == '\0';
-    for (int odd = 0; odd < 2; ++odd)
-        if (count[odd] >= 2 && nul[odd] * 10 >= count[odd] * 8 && nul[1 - odd] * 10 <= count[1 - odd])
-            return "by the NUL bytes between its characters";
-    return nullptr;
-}
-
 bool is_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool is_high(unsigned char c) { return c >= 0x80; }
 
@@ -188,6 +175,16 @@ bool ends_file_early(const std::string& b, size_t i) {
 constexpr char save_as_cp437[] = "save the file as CP437 (DOS's own character set) or plain ASCII";
 
 }  // namespace
+
+const char* utf16_sign(const std::string& b) {
+    if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) return "by its byte-order mark";
+    size_t nul[2] = {0, 0}, count[2] = {0, 0};
+    for (size_t i = 0; i < std::min<size_t>(b.size(), 65536); ++i) ++count[i & 1], nul[i & 1] += b[i] == '\0';
+    for (int odd = 0; odd < 2; ++odd)
+        if (count[odd] >= 2 && nul[odd] * 10 >= count[odd] * 8 && nul[1 - odd] * 10 <= count[1 - odd])
+            return "by the NUL bytes between its characters";
+    return nullptr;
+}
 
 bool reads_as_windows(const std::string& bytes) { return first_windows_byte(bytes) < bytes.size(); }
 

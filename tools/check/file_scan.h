@@ -21,6 +21,12 @@ struct reader_line {
 // stands for Windows-1252 and Latin-1, which share their letters.
 enum class text_encoding { cp437, utf8, utf16, windows };
 
+// How bytes tell that they are UTF-16, "by its byte-order mark" of either
+// order or "by the NUL bytes between its characters" (mostly NUL at one
+// parity and hardly ever at the other, in the first 64 KB, which tell as
+// well as all of it); nullptr when they do not.
+const char* utf16_sign(const std::string& bytes);
+
 // Whether bytes that are no UTF-8 read far likelier as Windows-1252 or
 // Latin-1 than as CP437, as the checker judges a file's encoding.
 bool reads_as_windows(const std::string& bytes);
