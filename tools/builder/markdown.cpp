@@ -201,9 +201,6 @@ const source_position* first_tab(const source_line& line, const raw_text& raw) {
     return nullptr;
 }
 
-// The pieces of a paragraph: its lines joined by blanks, parted where a
-// line ends in two blanks. A backslash at the end of a line is text, as
-// in CD \ or C:\DOS\, and breaks nothing.
 // Text read inline, parted where it asks for a line break (<br>).
 void add_broken(std::vector<marked_text>& pieces, const marked_text& text) {
     pieces.emplace_back();
@@ -219,6 +216,9 @@ marked_text on_one_line(marked_text text) {
     return text;
 }
 
+// The pieces of a paragraph: its lines joined by blanks, parted where a
+// line ends in two blanks. A backslash at the end of a line is text, as
+// in CD \ or C:\DOS\, and breaks nothing.
 std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>& lines, const std::vector<size_t>& starts,
                                           diagnostics& out, const link_definitions& links) {
     std::vector<marked_text> pieces;
@@ -256,12 +256,6 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
     }
     add_broken(pieces, inline_text(piece, out, true, &links));
     return pieces;
-}
-
-// Each character of line from start up to end, taken off as kind.
-void record(diagnostics& out, const source_line& line, size_t start, size_t end, text_change kind) {
-    for (size_t k = start; k < std::min(end, line.text.size()); ++k)
-        if (line.text[k] != ' ') out.changed(line.at(k), kind);
 }
 
 // An underline that makes the text above it a heading: 1 for a line of
@@ -362,7 +356,7 @@ public:
                 read_html(kept, comment);
             } else if (is_link_definition(s)) {
                 // Readers show it nowhere; the links that name it keep their text.
-                record(out, line, 0, s.size(), text_change::link_definition);
+                taken_off(line, 0, s.size(), text_change::link_definition, out);
                 ++i;
             } else if (is_rule(s)) {
                 entry e;
@@ -514,7 +508,7 @@ private:
                     h.heading.raw.bytes += raw.bytes;
                     h.heading.raw.at.insert(h.heading.raw.at.end(), raw.at.begin(), raw.at.end());
                 }
-                record(out, lines[i], 0, lines[i].text.size(), text_change::underline);
+                taken_off(lines[i], 0, lines[i].text.size(), text_change::underline, out);
                 entries.push_back(h);
                 ++i;
                 return;
