@@ -391,13 +391,7 @@ private:
                                                                "write it in lower case, as HTML is, to leave it out");
                     for (size_t k = i; k < tag.end; ++k) keep(k);
                 } else {
-                    if (tag.name != "!--" && out.first_time("<" + tag.name + ">"))
-                        out.warning(raw.at[i], "HTML <" + tag.name + "> left out" +
-                                                   (tag.name == "img" ? ", its description kept" : ", its text kept") +
-                                                   ": TOPICPOP shows no HTML (told once for each tag)");
-                    for (size_t k = i; k < tag.end; ++k)
-                        if (k - tag.description_start >= tag.description_length) drop(k, text_change::html);
-                    for (size_t k = 0; k < tag.description_length; ++k) keep(tag.description_start + k);
+                    leave_out_html(tag, raw, i, out, text);
                     if (tag.breaks_line) text.add(line_break, {});
                 }
                 i = tag.end;
@@ -422,6 +416,17 @@ private:
 };
 
 }  // namespace
+
+void leave_out_html(const html_tag& tag, const marked_text& raw, size_t i, diagnostics& out, marked_text& kept) {
+    if (tag.name != "!--" && out.first_time("<" + tag.name + ">"))
+        out.warning(raw.at[i], "HTML <" + tag.name + "> left out" +
+                                   (tag.name == "img" ? ", its description kept" : ", its text kept") +
+                                   ": TOPICPOP shows no HTML (told once for each tag)");
+    for (size_t k = i; k < tag.end; ++k)
+        if (k - tag.description_start >= tag.description_length) out.changed(raw.at[k], text_change::html);
+    for (size_t k = tag.description_start; k < tag.description_start + tag.description_length; ++k)
+        kept.add(raw.bytes[k], raw.at[k]);
+}
 
 bool is_absolute_address(std::string_view address) {
     size_t colon = address.find(':');

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/builder/diagnostics.h"
+#include "tools/builder/html_text.h"
 
 // Text after the inline marks are gone: each byte with its place.
 struct marked_text {
@@ -45,6 +46,11 @@ struct code_span {
     size_t open, length, close;  // where the runs start, and their length
 };
 std::vector<code_span> code_spans(const std::string& text);
+
+// The HTML tag or comment at raw's byte i left out as readers leave it:
+// its bytes recorded as taken off, an image's description added to kept,
+// each kind of tag told once.
+void leave_out_html(const html_tag& tag, const marked_text& raw, size_t i, diagnostics& out, marked_text& kept);
 
 // raw: a paragraph's, cell's or heading's text as written, its lines joined.
 // starts_lines: raw is a paragraph's or list item's, whose lines' first

@@ -302,15 +302,8 @@ std::vector<raw_text> html_pieces(const raw_text& raw, diagnostics& out) {
             ++i;
             continue;
         }
-        if (tag.name != "!--" && out.first_time("<" + tag.name + ">"))
-            out.warning(raw.at[i], "HTML <" + tag.name + "> left out" +
-                                       (tag.name == "img" ? ", its description kept" : ", its text kept") +
-                                       ": TOPICPOP shows no HTML (told once for each tag)");
         if (tag.breaks_line) pieces.emplace_back();
-        for (size_t k = i; k < tag.end; ++k)
-            if (k - tag.description_start >= tag.description_length) out.changed(raw.at[k], text_change::html);
-        for (size_t k = 0; k < tag.description_length; ++k)
-            pieces.back().add(raw.bytes[tag.description_start + k], raw.at[tag.description_start + k]);
+        leave_out_html(tag, raw, i, out, pieces.back());
         i = tag.end;
     }
     return pieces;
