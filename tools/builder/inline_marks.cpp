@@ -249,20 +249,23 @@ private:
     // A link's text and then, where it leads out of the document, its
     // address behind it in angle brackets; other addresses are counted as
     // left out. A link whose text is an image, a badge, shows no address.
-    void link(size_t text_start, size_t text_end, size_t address_start, size_t address_end, bool image) {
+    // An address written in the link, at address_at, keeps its places; a
+    // definition's stands elsewhere, and is the builder's own text here.
+    void link(size_t text_start, size_t text_end, std::string_view address, bool image,
+              size_t address_at = std::string::npos) {
         size_t before = text.bytes.size();
         scan(text_start, text_end);
-        const std::string& s = raw.bytes;
-        std::string_view address(s.data() + address_start, address_end - address_start);
         std::string_view shown_text(text.bytes.data() + before, text.bytes.size() - before);
-        bool badge = s.substr(text_start, 2) == "![";
+        bool badge = raw.bytes.compare(text_start, 2, "![") == 0;
         if (image) {
             ++out.left_out["image"];
         } else if (!is_absolute_address(address) || badge) {
             ++out.left_out["link"];
         } else if (shown_text != address && !address.ends_with(shown_text)) {
             text.add(' ', {}), text.add('<', {});
-            for (size_t k = address_start; k < address_end; ++k) keep(k);
+            for (size_t k = 0; k < address.size(); ++k)
+                if (address_at == std::string::npos) text.add(address[k], {});
+                else keep(address_at + k);
             text.add('>', {});
         }
     }
@@ -362,20 +365,9 @@ private:
                     size_t b = a;
                     while (b < after - 1 && !is_blank(s[b])) ++b;
                     if (b > a && s[a] == '<' && s[b - 1] == '>') ++a, --b;
-                    link(open + 1, close, a, b, c == '!');
+                    link(open + 1, close, std::string_view(s).substr(a, b - a), c == '!', a);
                 } else {
-                    marked_text address;
-                    size_t before = text.bytes.size();
-                    scan(open + 1, close);
-                    std::string_view shown_text(text.bytes.data() + before, text.bytes.size() - before);
-                    if (c == '!') ++out.left_out["image"];
-                    else if (!is_absolute_address(defined) || s.substr(open + 1, 2) == "![") ++out.left_out["link"];
-                    else if (shown_text != defined && !std::string_view(defined).ends_with(shown_text)) {
-                        // The address stands at its definition: the builder's own text here.
-                        text.add(' ', {}), text.add('<', {});
-                        for (char d : defined) text.add(d, {});
-                        text.add('>', {});
-                    }
+                    link(open + 1, close, defined, c == '!');
                 }
                 i = after ? after : reference;
             } else if (c == '<' && autolink_shape(i, end)) {
@@ -395,8 +387,8 @@ private:
                     if (tag.breaks_line) text.add(line_break, {});
                 }
                 i = tag.end;
-            } else if (char32_t named; c == '&' && entity_at(std::string_view(s).substr(0, end), i, named)) {
-                size_t after = i + entity_at(std::string_view(s).substr(0, end), i, named);
+            } else if (char32_t named; size_t length = c == '&' ? entity_at(std::string_view(s).substr(0, end), i, named) : 0) {
+                size_t after = i + length;
                 std::string bytes;
                 pc_character(named, raw.at[i], out, bytes);
                 for (size_t k = i; k < after; ++k) drop(k, text_change::entity);
