@@ -92,6 +92,13 @@ void backticks(int count) {
                "a line of " + std::to_string(count) + " backticks");
 }
 
+// One paragraph of count times a mark that opens and closes nowhere: each
+// could look for its end over all the rest.
+void unclosed(int count, const std::string& mark, const std::string& what) {
+    time_build("# Help\n\n## Page\n\n" + repeated(count, mark) + "\n",
+               "a paragraph of " + std::to_string(count) + " " + what);
+}
+
 // A document as authors bring it: a title, an introduction, sections of
 // paragraphs, code, a list and a table, some with sub-sections, lines as
 // long or a little more.
@@ -118,6 +125,7 @@ int main() {
     for (int count : {1000, 10000}) many_topics(count, true);
     for (int count : {1000, 10000}) many_topics(count, false);
     for (int count : {10000, 1000000}) backticks(count);
+    for (int count : {10000, 100000}) unclosed(count, "~~a ", "~~ that strike out nothing");
     for (int lines : {400, 4000}) document(lines);
     return 0;
 }

@@ -45,7 +45,7 @@ public:
     inline_reader(const marked_text& raw, diagnostics& out, bool starts_lines, const link_definitions* links)
         : raw(raw), out(out), starts_lines(starts_lines), links(links), next_gt(next_of('>')),
           next_blank(next_of(' ')), next_bracket(next_of(']')), next_paren(next_of(')')),
-          backticks_before(count_before('`')), code(code_spans(raw.bytes)) {
+          backticks_before(count_before('`')), tilde_closes(closing_tildes()), code(code_spans(raw.bytes)) {
         match_pairs('[', ']', bracket_match);
         match_pairs('(', ')', paren_match);
     }
@@ -67,6 +67,9 @@ private:
     // for a closing one takes no longer however many open.
     std::vector<size_t> next_gt, next_blank, next_bracket, next_paren;
     std::vector<size_t> backticks_before;  // at each byte, how many stand in front of it
+    // Where the next ~~ that closes struck-out text stands from each byte
+    // on, read as though the text went on to its end.
+    std::vector<size_t> tilde_closes;
     // The code, and the first that the reading, which moves forward only,
     // has not passed.
     std::vector<code_span> code;
@@ -99,6 +102,21 @@ private:
         std::vector<size_t> before(raw.bytes.size() + 1, 0);
         for (size_t i = 0; i < raw.bytes.size(); ++i) before[i + 1] = before[i] + (raw.bytes[i] == c);
         return before;
+    }
+
+    // Two tildes, no third beside them, behind a character of a word and
+    // in front of a blank, a punctuation mark or the end at k.
+    bool closes_struck_out(size_t k, size_t end) const {
+        const std::string& s = raw.bytes;
+        if (k == 0 || k + 1 >= end || s[k] != '~' || s[k + 1] != '~' || s[k - 1] == '~' || is_blank(s[k - 1]))
+            return false;
+        return k + 2 >= end || is_blank(s[k + 2]) || is_one_of(s[k + 2], ")]}\"'.,;:!?");
+    }
+
+    std::vector<size_t> closing_tildes() const {
+        std::vector<size_t> next(raw.bytes.size() + 1, std::string::npos);
+        for (size_t k = raw.bytes.size(); k-- > 0;) next[k] = closes_struck_out(k, raw.bytes.size()) ? k : next[k + 1];
+        return next;
     }
 
     void keep(size_t i) { text.add(raw.bytes[i], raw.at[i]); }
@@ -238,12 +256,11 @@ private:
         const std::string& s = raw.bytes;
         if (i + 2 >= end || is_blank(s[i + 2]) || (i > 0 && !is_blank(s[i - 1]) && !is_one_of(s[i - 1], "([{\"'")))
             return std::string::npos;
-        for (size_t k = s.find("~~", i + 2); k != std::string::npos && k + 1 < end; k = s.find("~~", k + 1)) {
-            if (run_of(k, '~', end) != 2 || (k > 0 && s[k - 1] == '~')) continue;
-            bool closes = !is_blank(s[k - 1]) && (k + 2 >= end || is_blank(s[k + 2]) || is_one_of(s[k + 2], ")]}\"'.,;:!?"));
-            if (closes) return k;
-        }
-        return std::string::npos;
+        // Before the last two bytes of the range, a pair closes as in the
+        // whole text; those two close whatever stands behind them.
+        size_t k = next_at(tilde_closes, i + 2);
+        if (k != std::string::npos && k + 2 < end) return k;
+        return end - 2 >= i + 2 && closes_struck_out(end - 2, end) ? end - 2 : std::string::npos;
     }
 
     // A link's text and then, where it leads out of the document, its
