@@ -126,6 +126,8 @@ int main() {
     for (int count : {1000, 10000}) many_topics(count, false);
     for (int count : {10000, 1000000}) backticks(count);
     for (int count : {10000, 100000}) unclosed(count, "~~a ", "~~ that strike out nothing");
+    for (int count : {10000, 100000}) unclosed(count, "<!--", "HTML comments that end nowhere");
+    for (int count : {10000, 100000}) unclosed(count, "<b x=\"", "HTML tags that end nowhere");
     for (int lines : {400, 4000}) document(lines);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "tools/check/folder_files.h"
 
@@ -59,52 +60,64 @@ std::pair<size_t, size_t> attribute(std::string_view attributes, std::string_vie
 
 }  // namespace
 
-html_tag html_tag_at(std::string_view s, size_t i) {
+html_tags::html_tags(std::string_view text) : s(text), comment_close(text.size() + 1, std::string::npos),
+                                                tag_close(text.size() + 1, std::string::npos) {
+    std::vector<size_t> next_double(s.size() + 1, std::string::npos), next_single(s.size() + 1, std::string::npos);
+    for (size_t k = s.size(); k-- > 0;) {
+        next_double[k] = s[k] == '"' ? k : next_double[k + 1];
+        next_single[k] = s[k] == '\'' ? k : next_single[k + 1];
+        comment_close[k] = s.substr(k, 3) == "-->" ? k : comment_close[k + 1];
+        // Attributes run to the >, quoted values may hold one.
+        if (s[k] == '>') {
+            tag_close[k] = k;
+        } else if ((s[k] == '"' || s[k] == '\'') && k > 0 && s[k - 1] == '=') {
+            size_t quote_end = (s[k] == '"' ? next_double : next_single)[k + 1];
+            tag_close[k] = quote_end == std::string::npos ? quote_end : tag_close[quote_end + 1];
+        } else {
+            tag_close[k] = tag_close[k + 1];
+        }
+    }
+}
+
+html_tag html_tags::at(size_t i, size_t end, bool shape_only) const {
     html_tag tag;
-    if (i >= s.size() || s[i] != '<') return tag;
-    if (s.substr(i).starts_with("<!--")) {
-        size_t close = s.find("-->", i + 4);
-        if (close == std::string::npos) return tag;
+    std::string_view t = s.substr(0, end);
+    if (i >= t.size() || t[i] != '<') return tag;
+    if (t.substr(i).starts_with("<!--")) {
+        size_t close = i + 4 < comment_close.size() ? comment_close[i + 4] : std::string::npos;
+        if (close == std::string::npos || close + 3 > t.size()) return tag;
         tag.name = "!--";
         tag.end = close + 3;
         return tag;
     }
     size_t k = i + 1;
-    if (k < s.size() && s[k] == '/') tag.closing = true, ++k;
+    if (k < t.size() && t[k] == '/') tag.closing = true, ++k;
     size_t name_start = k;
-    if (k >= s.size() || !std::isalpha(static_cast<unsigned char>(s[k]))) return tag;
-    while (k < s.size() && is_name_char(s[k])) ++k;
-    std::string_view written = s.substr(name_start, k - name_start);
+    if (k >= t.size() || !std::isalpha(static_cast<unsigned char>(t[k]))) return tag;
+    while (k < t.size() && is_name_char(t[k])) ++k;
+    std::string_view written = t.substr(name_start, k - name_start);
     tag.name = lower(written);
     if (!listed(tag.name, block_elements) && !listed(tag.name, text_elements)) return {};
     tag.lower_case = written == tag.name;
-    // Attributes run to the >, quoted values may hold one.
     size_t attributes_start = k;
-    char quote = 0;
-    for (; k < s.size(); ++k) {
-        if (quote) {
-            if (s[k] == quote) quote = 0;
-        } else if (s[k] == '"' || s[k] == '\'') {
-            if (k > 0 && s[k - 1] == '=') quote = s[k];
-        } else if (s[k] == '>') {
-            break;
-        }
-    }
-    if (k >= s.size()) return {};
-    std::string_view attributes = s.substr(attributes_start, k - attributes_start);
+    k = tag_close[k];
+    if (k >= t.size()) return {};
+    std::string_view attributes = t.substr(attributes_start, k - attributes_start);
     // <b> must be followed by > or a blank: <br/> and <a href=...> are tags, <abc> is not.
     if (!attributes.empty() && attributes.front() != ' ' && attributes != "/") return {};
     if (tag.closing && attributes.find_first_not_of(' ') != std::string_view::npos) return {};
     tag.has_attributes = attributes.find_first_not_of(" /") != std::string_view::npos;
     tag.end = k + 1;
     tag.breaks_line = tag.name == "br" || (listed(tag.name, block_elements) && tag.name != "td" && tag.name != "th");
-    if (tag.name == "img") {
+    if (tag.name == "img" && !shape_only) {
         auto [start, length] = attribute(attributes, "alt");
         tag.description_start = attributes_start + start;
         tag.description_length = length;
     }
     return tag;
 }
+
+html_tag html_tag_at(std::string_view s, size_t i) { return html_tags(s).at(i, s.size()); }
 
 bool opens_html_block(std::string_view line, bool alone_may_open, bool& kept_lines, bool& comment) {
     size_t i = 0;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct html_tag {
     size_t end = 0;        // one past its >, or 0 where none is
@@ -15,6 +16,23 @@ struct html_tag {
     bool has_attributes = false;
     bool breaks_line = false;   // <br>, or a tag that begins or ends a block of text
     size_t description_start = 0, description_length = 0;  // an <img>'s alt, where it stands in s
+};
+
+// The tags and comments of one text, found in time linear in its length
+// however many begin in it and end nowhere: where each would end is looked
+// up, not searched for.
+class html_tags {
+public:
+    explicit html_tags(std::string_view text);
+    // The tag or comment that begins at the text's byte i, a '<', and ends
+    // before end; end is 0 when there is none. shape_only: whether it is
+    // one, its description not looked for.
+    html_tag at(size_t i, size_t end, bool shape_only = false) const;
+
+private:
+    std::string_view s;
+    std::vector<size_t> comment_close;  // where the next --> begins, from each byte
+    std::vector<size_t> tag_close;      // the > that ends attributes read from each byte, quotes passed over
 };
 
 // The tag or comment that begins at s[i], a '<'; end is 0 when there is none.

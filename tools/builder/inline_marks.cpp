@@ -45,7 +45,7 @@ public:
     inline_reader(const marked_text& raw, diagnostics& out, bool starts_lines, const link_definitions* links)
         : raw(raw), out(out), starts_lines(starts_lines), links(links), next_gt(next_of('>')),
           next_blank(next_of(' ')), next_bracket(next_of(']')), next_paren(next_of(')')),
-          backticks_before(count_before('`')), tilde_closes(closing_tildes()), code(code_spans(raw.bytes)) {
+          backticks_before(count_before('`')), tilde_closes(closing_tildes()), tags(raw.bytes), code(code_spans(raw.bytes)) {
         match_pairs('[', ']', bracket_match);
         match_pairs('(', ')', paren_match);
     }
@@ -70,6 +70,7 @@ private:
     // Where the next ~~ that closes struck-out text stands from each byte
     // on, read as though the text went on to its end.
     std::vector<size_t> tilde_closes;
+    html_tags tags;
     // The code, and the first that the reading, which moves forward only,
     // has not passed.
     std::vector<code_span> code;
@@ -182,7 +183,7 @@ private:
         case '[': return link_shape(i, end) != 0 || reference_shape(i, end) != 0;
         case '!': return next(i + 1) == '[' && link_shape(i + 1, end) != 0;
         case ']': return next(i + 1) == '(';
-        case '<': return autolink_shape(i, end) != 0 || tag_at(i, end).end != 0;
+        case '<': return autolink_shape(i, end) != 0 || tags.at(i, end, true).end != 0;
         case '&': {
             char32_t named;
             return entity_at(std::string_view(s).substr(0, end), i, named) != 0;
@@ -242,12 +243,6 @@ private:
             scheme = is_alnum(inside[k]) || std::strchr("+.-", inside[k]);
         if (!scheme && inside.find('@') == std::string::npos) return 0;
         return close + 1;
-    }
-
-    // An HTML tag or comment at i that ends before end.
-    html_tag tag_at(size_t i, size_t end) const {
-        html_tag tag = html_tag_at(std::string_view(raw.bytes).substr(0, end), i);
-        return tag;
     }
 
     // Where ~~ struck-out text ~~ from i closes, or npos: the pair holds
@@ -393,7 +388,7 @@ private:
                 for (size_t k = i + 1; k + 1 < after; ++k) keep(k);
                 drop(after - 1, text_change::address_brackets);
                 i = after;
-            } else if (html_tag tag = c == '<' ? tag_at(i, end) : html_tag{}; tag.end) {
+            } else if (html_tag tag = c == '<' ? tags.at(i, end) : html_tag{}; tag.end) {
                 if (tag.name != "!--" && !tag.lower_case && !tag.closing && !tag.has_attributes) {
                     // <Del> or <B>: more likely a key's name than HTML.
                     out.warning(raw.at[i], shown(i, tag.end) + " is kept as typed, as a key's name; were it HTML, "

@@ -295,8 +295,9 @@ struct heading_entry {
 // is told once.
 std::vector<raw_text> html_pieces(const raw_text& raw, diagnostics& out) {
     std::vector<raw_text> pieces(1);
+    html_tags tags(raw.bytes);
     for (size_t i = 0; i < raw.bytes.size();) {
-        html_tag tag = raw.bytes[i] == '<' ? html_tag_at(raw.bytes, i) : html_tag{};
+        html_tag tag = tags.at(i, raw.bytes.size());
         if (!tag.end) {
             pieces.back().add(raw.bytes[i], raw.at[i]);
             ++i;
