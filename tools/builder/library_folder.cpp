@@ -105,29 +105,6 @@ int switch_order(const std::string& dos_name) {
 
 }  // namespace
 
-std::string write_whole_file(const fs::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return reason(errno);
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int failure = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return reason(failure);
-        }
-        done += size_t(n);
-    }
-    // On the disk before the switch that makes it the library's.
-    if (::fsync(fd) != 0) {
-        int failure = errno;
-        ::close(fd);
-        return reason(failure);
-    }
-    if (::close(fd) != 0) return reason(errno);
-    return {};
-}
-
 fs::path host_path_of(const std::string& dos_name) {
     std::string host = dos_name;
     for (char& c : host)

@@ -17,10 +17,6 @@
 #include "tools/common/folder_lock.h"
 #include "tools/common/library_switch.h"
 
-// bytes as the whole of the file at path, every step checked, on the disk
-// before the close; empty when done, else the system's reason.
-std::string write_whole_file(const std::filesystem::path& path, std::string_view bytes);
-
 // The host path, below a folder, of a name as TOPICPOP opens it there.
 std::filesystem::path host_path_of(const std::string& dos_name);
 // The same as a name below the folder, a sub-folder's without its slash:

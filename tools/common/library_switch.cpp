@@ -186,25 +186,10 @@ bool read_journal(const fs::path& path, std::vector<switch_step>& steps) {
 
 bool write_journal(const fs::path& stage, const std::vector<switch_step>& steps, std::string& error) {
     fs::path fresh = stage / journal_new;
-    std::string text = journal_text(steps);
-    int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    bool written = fd >= 0;
-    for (size_t done = 0; written && done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            written = false;
-            break;
-        }
-        done += size_t(n);
-    }
-    written = written && ::fsync(fd) == 0;
-    int failure = errno;
-    if (fd >= 0 && ::close(fd) != 0 && written) written = false, failure = errno;
-    if (written && ::rename(fresh.c_str(), (stage / journal_name).c_str()) != 0) written = false, failure = errno;
-    if (!written) {
-        error = "cannot write " + fresh.string() + ": " + std::strerror(failure);
+    std::string failure = write_whole_file(fresh, journal_text(steps));
+    if (failure.empty() && ::rename(fresh.c_str(), (stage / journal_name).c_str()) != 0) failure = reason();
+    if (!failure.empty()) {
+        error = "cannot write " + fresh.string() + ": " + failure;
         return false;
     }
     sync_folder(stage);
@@ -228,6 +213,29 @@ bool remove_stage(const fs::path& stage, std::string& error) {
 }
 
 }  // namespace
+
+std::string write_whole_file(const fs::path& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int failure = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return std::strerror(failure);
+        }
+        done += size_t(n);
+    }
+    // On the disk before the switch that makes it the library's.
+    if (::fsync(fd) != 0) {
+        int failure = errno;
+        ::close(fd);
+        return std::strerror(failure);
+    }
+    if (::close(fd) != 0) return std::strerror(errno);
+    return {};
+}
 
 bool is_stage_name(const std::string& entry_name) { return entry_name.starts_with(stage_prefix); }
 

@@ -9,7 +9,13 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// bytes as the whole of the file at path, every step checked, on the disk
+// before the close; empty when done, else the system's reason. A link at
+// path is not written through.
+std::string write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 // A stage is this and six characters of mkdtemp's.
 constexpr char stage_prefix[] = ".topicpop-stage-";
