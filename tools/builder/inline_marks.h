@@ -22,6 +22,15 @@ struct marked_text {
     std::vector<source_position> at;
 
     void add(char c, source_position where) { bytes += c, at.push_back(where); }
+    // Bytes all from one place, or none for the builder's own.
+    void add(std::string_view more, source_position where = {}) {
+        bytes += more;
+        at.insert(at.end(), more.size(), where);
+    }
+    void add(const marked_text& more) {
+        bytes += more.bytes;
+        at.insert(at.end(), more.at.begin(), more.at.end());
+    }
 };
 
 // Link definitions, [label]: address, by their label in lower case.

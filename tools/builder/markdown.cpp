@@ -247,8 +247,7 @@ std::vector<marked_text> paragraph_pieces(const std::vector<const source_line*>&
         bool last = k + 1 == lines.size();
         bool hard = !last && line.text.size() >= 2 && line.text.ends_with("  ");
         if (!piece.bytes.empty()) piece.add(' ', line.at(start));
-        piece.bytes += raw.bytes;
-        piece.at.insert(piece.at.end(), raw.at.begin(), raw.at.end());
+        piece.add(raw);
         if (hard) {
             add_broken(pieces, inline_text(piece, out, true, &links));
             piece = {};
@@ -499,8 +498,7 @@ private:
                 for (const source_line* line : taken) {
                     raw_text raw = raw_from(*line, indent_of(line->text));
                     if (!h.heading.raw.bytes.empty()) h.heading.raw.add(' ', line->at(indent_of(line->text)));
-                    h.heading.raw.bytes += raw.bytes;
-                    h.heading.raw.at.insert(h.heading.raw.at.end(), raw.at.begin(), raw.at.end());
+                    h.heading.raw.add(raw);
                 }
                 taken_off(lines[i], 0, lines[i].text.size(), text_change::underline, out);
                 entries.push_back(h);
@@ -567,10 +565,7 @@ private:
             for (size_t k = 0; k < raw_lines.size(); ++k) {
                 std::vector<raw_text> pieces = html_pieces(raw_lines[k], out);
                 raw_text shown;
-                for (const auto& piece : pieces) {
-                    shown.bytes += piece.bytes;
-                    shown.at.insert(shown.at.end(), piece.at.begin(), piece.at.end());
-                }
+                for (const auto& piece : pieces) shown.add(piece);
                 // The lines of <pre> and </pre> alone are no lines of the block.
                 bool tags_alone = shown.bytes.find_first_not_of(' ') == std::string::npos &&
                                   raw_lines[k].bytes.find('<') != std::string::npos;

@@ -23,7 +23,7 @@ std::string in_quotes(const marked_text& label) { return "\"" + glyphs_utf8(labe
 marked_text label_of(const section& s) { return {s.label, s.label_from}; }
 
 marked_text with(marked_text label, const std::string& behind) {
-    for (char c : behind) label.add(c, {});
+    label.add(behind);
     return label;
 }
 
@@ -46,8 +46,7 @@ marked_text group_label(const marked_text& first, const marked_text& last) {
     if (first.bytes == last.bytes) return first;
     if (first.bytes.size() + 4 + last.bytes.size() > description_width) return fitted(first, " ...");
     marked_text both = with(first, " to ");
-    both.bytes += last.bytes;
-    both.at.insert(both.at.end(), last.at.begin(), last.at.end());
+    both.add(last);
     return both;
 }
 

@@ -23,21 +23,8 @@ std::string shown(std::string text) {
     return text;
 }
 
-// A line being filled: its bytes and where each came from.
-struct line_text {
-    std::string text;
-    std::vector<source_position> from;
-
-    void add(const std::string& bytes, source_position at = {}) {
-        text += bytes;
-        from.insert(from.end(), bytes.size(), at);
-    }
-    void add(const marked_text& marked) {
-        text += marked.bytes;
-        from.insert(from.end(), marked.at.begin(), marked.at.end());
-    }
-    page_line line(source_position at) const { return {shown(text), at, from}; }
-};
+// A line filled with text from its places, as the page shows it.
+page_line page_line_of(const marked_text& text, source_position at) { return {shown(text.bytes), at, text.at}; }
 
 marked_text slice(const marked_text& text, size_t start, size_t length) {
     marked_text part;
@@ -46,17 +33,16 @@ marked_text slice(const marked_text& text, size_t start, size_t length) {
 }
 
 struct word {
-    std::string text;
-    source_position at;
     marked_text marked;
+    source_position at;  // where it begins
+    const std::string& text() const { return marked.bytes; }
 };
 
 std::vector<word> words_of(const marked_text& text) {
     std::vector<word> words;
     for (size_t i = 0; i < text.bytes.size(); ++i) {
         if (text.bytes[i] == ' ') continue;
-        if (i == 0 || text.bytes[i - 1] == ' ') words.push_back({"", text.at[i], {}});
-        words.back().text += text.bytes[i];
+        if (i == 0 || text.bytes[i - 1] == ' ') words.push_back({{}, text.at[i]});
         words.back().marked.add(text.bytes[i], text.at[i]);
     }
     return words;
@@ -70,16 +56,16 @@ void wrap(const marked_text& text, const marked_text& lead, int indent, source_p
     int room = width - indent - int(lead.bytes.size());
     std::string margin(size_t(indent), ' ');
     if (words.empty()) {
-        line_text only;
+        marked_text only;
         only.add(margin);
         only.add(lead);
-        if (!lead.bytes.empty()) lines.push_back(only.line(at));
+        if (!lead.bytes.empty()) lines.push_back(page_line_of(only, at));
         return;
     }
     std::vector<std::vector<word>> filled(1);
     int used = -1;
     for (const auto& w : words) {
-        int length = int(w.text.size());
+        int length = int(w.text().size());
         if (length > room && indent > 0 && length <= width - int(lead.bytes.size())) {
             // The word fits a line: the nesting leaves it none.
             if (!too_deep_reported)
@@ -95,11 +81,11 @@ void wrap(const marked_text& text, const marked_text& lead, int indent, source_p
                                   std::to_string(room) + " its line has on a page: broken over " +
                                   std::to_string((length + room - 1) / room) + " lines");
             if (used >= 0) filled.emplace_back();
-            for (size_t k = 0; k < w.text.size(); k += size_t(room)) {
+            for (size_t k = 0; k < w.text().size(); k += size_t(room)) {
                 if (k > 0) filled.emplace_back();
-                filled.back().push_back({w.text.substr(k, size_t(room)), w.at, slice(w.marked, k, size_t(room))});
+                filled.back().push_back({slice(w.marked, k, size_t(room)), w.at});
             }
-            used = int(filled.back().back().text.size());
+            used = int(filled.back().back().text().size());
             continue;
         }
         if (used >= 0 && used + 1 + length > room) {
@@ -113,23 +99,23 @@ void wrap(const marked_text& text, const marked_text& lead, int indent, source_p
     // the word in front of it goes down with it.
     bool at_margin = indent == 0 && lead.bytes.empty();
     for (size_t k = 0; at_margin && k < filled.size(); ++k) {
-        if (!ends_a_page(filled[k].front().text)) continue;
+        if (!ends_a_page(filled[k].front().text())) continue;
         int moved_length = 0;
         if (k > 0 && filled[k - 1].size() > 1) {
-            moved_length = int(filled[k - 1].back().text.size());
+            moved_length = int(filled[k - 1].back().text().size());
             int line_length = moved_length;
-            for (const auto& w : filled[k]) line_length += 1 + int(w.text.size());
+            for (const auto& w : filled[k]) line_length += 1 + int(w.text().size());
             if (line_length <= room) {
                 filled[k].insert(filled[k].begin(), filled[k - 1].back());
                 filled[k - 1].pop_back();
                 continue;
             }
         }
-        out.error(filled[k].front().at, "a line would begin with \"" + glyphs_utf8(filled[k].front().text) +
+        out.error(filled[k].front().at, "a line would begin with \"" + glyphs_utf8(filled[k].front().text()) +
                                             "\", which TOPICPOP takes for the end of a page");
     }
     for (size_t k = 0; k < filled.size(); ++k) {
-        line_text line;
+        marked_text line;
         line.add(margin);
         if (k == 0) line.add(lead);
         else line.add(std::string(lead.bytes.size(), ' '));
@@ -137,7 +123,7 @@ void wrap(const marked_text& text, const marked_text& lead, int indent, source_p
             if (j) line.add(" ");
             line.add(filled[k][j].marked);
         }
-        lines.push_back(line.line(filled[k].front().at));
+        lines.push_back(page_line_of(line, filled[k].front().at));
     }
 }
 
@@ -158,8 +144,8 @@ constexpr char goes_on[] = "\xAF ";
 
 // A kept line too wide for the page, parted at its last blank that leaves
 // the part within room, or at room where none does.
-std::vector<line_text> parted(const marked_text& text, size_t room) {
-    std::vector<line_text> parts;
+std::vector<marked_text> parted(const marked_text& text, size_t room) {
+    std::vector<marked_text> parts;
     const std::string& s = text.bytes;
     size_t start = 0;
     for (size_t line_room = room; s.size() - start > line_room; line_room = room - (sizeof goes_on - 1)) {
@@ -167,14 +153,14 @@ std::vector<line_text> parted(const marked_text& text, size_t room) {
         size_t end = blank == std::string::npos || blank <= start ? std::string::npos : s.find_last_not_of(' ', blank);
         bool at_blank = end != std::string::npos && end >= start;
         size_t cut = at_blank ? end + 1 : start + line_room;
-        line_text part;
+        marked_text part;
         if (!parts.empty()) part.add(goes_on);
         part.add(slice(text, start, cut - start));
         parts.push_back(part);
         size_t next = at_blank ? s.find_first_not_of(' ', cut) : cut;
         start = next == std::string::npos ? s.size() : next;
     }
-    line_text last;
+    marked_text last;
     if (!parts.empty()) last.add(goes_on);
     last.add(slice(text, start, s.size() - start));
     parts.push_back(last);
@@ -199,7 +185,7 @@ void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
                                                         " of a page line: wrapped, its rest behind \xC2\xBB (told "
                                                         "once a block)");
             wrapped = true;
-            for (const auto& part : parted(code, size_t(width))) laid.lines.push_back(part.line(at));
+            for (const auto& part : parted(code, size_t(width))) laid.lines.push_back(page_line_of(part, at));
             continue;
         }
         check_kept_line(line, "code line", out, &code);
@@ -207,7 +193,7 @@ void lay_out_code(const block& b, laid_block& laid, diagnostics& out) {
     }
 }
 
-void add_aligned(line_text& line, const marked_text& text, size_t column_width, column_align align) {
+void add_aligned(marked_text& line, const marked_text& text, size_t column_width, column_align align) {
     size_t room = column_width - text.bytes.size();
     size_t before = align == column_align::right ? room : align == column_align::centre ? room / 2 : 0;
     line.add(std::string(before, ' '));
@@ -231,8 +217,7 @@ std::vector<marked_text> cell_lines(const marked_text& text, size_t room) {
             if (!lines.back().bytes.empty() && lines.back().bytes.size() + 1 + part.bytes.size() > room)
                 lines.emplace_back();
             if (!lines.back().bytes.empty()) lines.back().add(' ', {});
-            lines.back().bytes += part.bytes;
-            lines.back().at.insert(lines.back().at.end(), part.at.begin(), part.at.end());
+            lines.back().add(part);
         }
         i = end;
     }
@@ -260,9 +245,9 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
     }
     bool reported = false;
     // The rule under the head is never wider than the widest row.
-    auto add = [&](line_text text, source_position at, bool is_row = true) {
-        while (!text.text.empty() && text.text.back() == ' ') text.text.pop_back(), text.from.pop_back();
-        page_line line = text.line(at);
+    auto add = [&](marked_text text, source_position at, bool is_row = true) {
+        while (!text.bytes.empty() && text.bytes.back() == ' ') text.bytes.pop_back(), text.at.pop_back();
+        page_line line = page_line_of(text, at);
         if (is_row && !reported && (int(line.text.size()) > width || ends_a_page(line.text))) {
             reported = true;
             check_kept_line(line, "table row", out, nullptr);
@@ -280,7 +265,7 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
             height = std::max(height, cells.back().size());
         }
         for (size_t k = 0; k < height; ++k) {
-            line_text text;
+            marked_text text;
             for (size_t c = 0; c < row.size(); ++c) {
                 if (c) text.add(column_gap);
                 add_aligned(text, k < cells[c].size() ? cells[c][k] : marked_text{}, widths[c], b.align[c]);
@@ -288,7 +273,7 @@ void lay_out_table(const block& b, laid_block& laid, diagnostics& out) {
             add(text, at);
         }
         if (r == 0) {
-            line_text rule;
+            marked_text rule;
             for (size_t c = 0; c < widths.size(); ++c) rule.add((c ? column_gap : "") + std::string(widths[c], '-'));
             add(rule, {b.at.line + 1, b.at.column}, false);
         }
