@@ -72,8 +72,7 @@ std::map<std::string, std::string> folder_files(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().filename() == build_record) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        files[entry.path().filename().string()] = file_text(entry.path());
     }
     return files;
 }
@@ -467,8 +466,7 @@ TEST(Builder, ALibraryOfManyTopics) {
 // The authoring guide's examples, one written for TopicPop and a README as
 // it stands: each source builds the files and the messages it shows.
 TEST(Builder, TheGuidesExamples) {
-    std::ifstream in(SOURCE_DIR "/docs/authoring.md");
-    std::string guide(std::istreambuf_iterator<char>(in), {});
+    std::string guide = file_text(SOURCE_DIR "/docs/authoring.md");
     auto between = [&](const std::string& front, const std::string& back, size_t from = 0) {
         size_t start = guide.find(front, from);
         if (start == std::string::npos) return std::string();

@@ -39,10 +39,8 @@ build_result build(const std::string& source) {
         start = end == std::string::npos ? r.output.size() : end + 1;
     }
     if (fs::is_directory(library.folder()))
-        for (const auto& entry : fs::directory_iterator(library.folder())) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            built.files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
+        for (const auto& entry : fs::directory_iterator(library.folder()))
+            built.files[entry.path().filename().string()] = file_text(entry.path());
     return built;
 }
 
@@ -220,8 +218,7 @@ TEST(BuilderText, BlocksAsReadersReadThem) {
 // The DOS text the authors' guide says needs nothing: in paragraphs and
 // in a table's cells, each example reaches the page as typed, unwarned.
 TEST(BuilderText, TheGuidesDosTextNeedsNothing) {
-    std::ifstream in(SOURCE_DIR "/docs/authoring.md");
-    std::string guide(std::istreambuf_iterator<char>(in), {});
+    std::string guide = file_text(SOURCE_DIR "/docs/authoring.md");
     const std::string front = "So DOS text needs nothing:\n\n";
     size_t start = guide.find(front);
     ASSERT_NE(start, std::string::npos);
@@ -241,9 +238,7 @@ TEST(BuilderText, TheGuidesDosTextNeedsNothing) {
     std::string paragraphs, table = "# Help\n\n## Page\n\n| Example |\n|---|\n";
     for (const auto& example : examples) {
         paragraphs += example + "\n\n";
-        std::string cell;
-        for (char c : example) cell += c == '|' ? std::string("\\|") : std::string(1, c);
-        table += "| " + cell + " |\n";
+        table += "| " + in_cell(example) + " |\n";
     }
     for (const auto& source : {"# Help\n\n## Page\n\n" + paragraphs, table}) {
         builder_reading r = read_in_process(source);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tool_run.h"
+#include "tools/builder/library_folder.h"
 #include "tools/builder/source_text.h"
 #include "tools/common/cp437.h"
 
@@ -74,18 +75,12 @@ std::vector<std::string> lines_of(const std::string& dos_text) {
     return lines;
 }
 
-fs::path in_library(const fs::path& folder, std::string name) {
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return folder / name;
-}
-
 // The library's text in the order its keys lead through it: a menu's
 // title, then each topic's text followed by its menu or its page file,
 // as UTF-8.
 std::string library_text(const fs::path& folder, const std::string& menu = "mainhelp.mnu") {
     std::string text;
-    for (const auto& line : lines_of(file_text(in_library(folder, menu)))) {
+    for (const auto& line : lines_of(file_text(folder / host_path_of(menu)))) {
         if (line.starts_with(".title:")) {
             text += glyphs_utf8(line.substr(7)) + "\n";
             continue;
@@ -95,7 +90,7 @@ std::string library_text(const fs::path& folder, const std::string& menu = "main
         std::string name = line.substr(0, colon);
         text += glyphs_utf8(line.substr(colon + 1)) + "\n";
         if (name.ends_with(".mnu")) text += library_text(folder, name);
-        else text += glyphs_utf8(file_text(in_library(folder, name))) + "\n";
+        else text += glyphs_utf8(file_text(folder / host_path_of(name))) + "\n";
     }
     return text;
 }

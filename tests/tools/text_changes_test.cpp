@@ -2,18 +2,16 @@
 // authors' guide quotes it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tool_run.h"
 #include "tools/builder/text_changes.h"
 
 namespace {
 
 // Text as code in a cell of a Markdown table.
 std::string code_cell(std::string_view text) {
-    std::string escaped;
-    for (char c : text) escaped += c == '|' ? std::string("\\|") : std::string(1, c);
+    std::string escaped = in_cell(std::string(text));
     return text.find('`') != std::string_view::npos ? "`` " + escaped + " ``" : "`" + escaped + "`";
 }
 
@@ -24,8 +22,7 @@ TEST(TextChanges, TheGuideQuotesTheTable) {
     for (const auto& rule : text_change_rules)
         table += "| " + code_cell(rule.typed) + " | " + (rule.shown.empty() ? "nothing" : code_cell(rule.shown)) +
                  " | " + std::string(rule.what) + " |\n";
-    std::ifstream in(SOURCE_DIR "/docs/authoring.md");
-    std::string guide(std::istreambuf_iterator<char>(in), {});
+    std::string guide = file_text(SOURCE_DIR "/docs/authoring.md");
     EXPECT_NE(guide.find("\n\n" + table + "\n"), std::string::npos)
         << "docs/authoring.md should quote tools/builder/text_changes.h as:\n\n" << table;
 }

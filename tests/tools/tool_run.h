@@ -62,6 +62,13 @@ inline std::string file_text(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Text as a cell of a Markdown table holds it: each | written \|.
+inline std::string in_cell(const std::string& text) {
+    std::string cell;
+    for (char c : text) cell += c == '|' ? std::string("\\|") : std::string(1, c);
+    return cell;
+}
+
 // Every entry below folder, by its path there: a file's bytes, "-> target"
 // for a link, "/" for a folder.
 inline std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {

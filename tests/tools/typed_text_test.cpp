@@ -158,8 +158,7 @@ struct placed {
 placed place(const std::string& token, const context& c) {
     std::string written = token, before, after;
     if (c.how == typing::in_cell) {
-        written.clear();
-        for (char ch : token) written += ch == '|' ? std::string("\\|") : std::string(1, ch);
+        written = in_cell(token);
     } else if (c.how == typing::as_code) {
         size_t longest = 0;
         for (size_t i = 0, run = 0; i < token.size(); ++i) longest = std::max(longest, run = token[i] == '`' ? run + 1 : 0);
