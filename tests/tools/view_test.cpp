@@ -22,15 +22,7 @@ std::vector<std::u32string> dump_rows(const std::string& folder, const std::stri
     std::vector<std::u32string> rows;
     std::istringstream in(r.output);
     for (std::string line; std::getline(in, line);) {
-        std::u32string row;
-        for (size_t i = 0; i < line.size();) {
-            unsigned char c = static_cast<unsigned char>(line[i]);
-            size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            char32_t glyph = n == 1 ? c : c & (0xFF >> (n + 1));
-            for (size_t k = 1; k < n; ++k) glyph = glyph << 6 | (line[i + k] & 0x3F);
-            row += glyph;
-            i += n;
-        }
+        std::u32string row = utf8_glyphs(line);
         rows.push_back(row.append(80 - std::min<size_t>(80, row.size()), U' '));
     }
     return rows;
