@@ -23,6 +23,9 @@ constexpr char replaced_folder[] = ".replaced";
 
 constexpr const char* step_words[] = {"folder", "aside", "in", "rmdir"};
 
+// What a user or a closed pipe sends to end a tool, which the switch holds off.
+constexpr int held_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 std::string reason() { return std::strerror(errno); }
 
 bool exists_here(const fs::path& path) {
@@ -345,7 +348,7 @@ bool recover_library(const fs::path& folder, const std::string& shown, std::ostr
 
 signal_hold::signal_hold() {
     sigemptyset(&held);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&held, s);
+    for (int s : held_signals) sigaddset(&held, s);
     sigprocmask(SIG_BLOCK, &held, &before);
 }
 
@@ -354,7 +357,7 @@ signal_hold::~signal_hold() { sigprocmask(SIG_SETMASK, &before, nullptr); }
 int signal_hold::pending() const {
     sigset_t came;
     if (sigpending(&came) != 0) return 0;
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    for (int s : held_signals)
         if (sigismember(&came, s) && !sigismember(&before, s)) return s;
     return 0;
 }
