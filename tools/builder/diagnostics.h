@@ -3,7 +3,6 @@
 #pragma once
 
 #include <ostream>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,7 +34,7 @@ struct diagnostics {
     void changed(source_position at, text_change kind) { changes.push_back({at, kind}); }
 
     std::set<std::string> told;  // what is told once a source
-    std::map<std::string, int> left_out;  // what the summary counts, by what it is
+    int links_left_out = 0, images_left_out = 0;  // addresses the summary counts
 
     // True the first time what is named: its message is then given.
     bool first_time(const std::string& what) { return told.insert(what).second; }

@@ -270,9 +270,9 @@ private:
         std::string_view shown_text(text.bytes.data() + before, text.bytes.size() - before);
         bool badge = raw.bytes.compare(text_start, 2, "![") == 0;
         if (image) {
-            ++out.left_out["image"];
+            ++out.images_left_out;
         } else if (!is_absolute_address(address) || badge) {
-            ++out.left_out["link"];
+            ++out.links_left_out;
         } else if (shown_text != address && !address.ends_with(shown_text)) {
             text.add(' ', {}), text.add('<', {});
             for (size_t k = 0; k < address.size(); ++k)

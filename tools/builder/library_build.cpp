@@ -365,11 +365,7 @@ private:
     // and the addresses left out, which lead nowhere on DOS.
     std::string summary_notes() const {
         std::string notes = grouping.empty() ? "" : "; " + grouping;
-        auto count = [&](const char* what) {
-            auto found = this->found.left_out.find(what);
-            return found == this->found.left_out.end() ? 0 : found->second;
-        };
-        int links = count("link"), images = count("image");
+        int links = found.links_left_out, images = found.images_left_out;
         if (links || images)
             notes += "; the addresses of " + (links ? counted(links, "link") : "") + (links && images ? " and " : "") +
                      (images ? counted(images, "image") : "") + " left out";
