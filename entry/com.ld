@@ -10,7 +10,7 @@ ENTRY(_start)
 
 /* The pop-up's deepest use that the tour and the soak measure on the model
    and the FreeDOS tier's tours under a real BIOS, which runs deeper (the
-   README's Figures), with room for a BIOS deeper still; 512 bytes beyond it
+   developers' guide's Figures), with room for a BIOS deeper still; 512 bytes beyond it
    for interrupts, which all three hold it to; and the data-segment word on
    top. */
 STACK_BYTES = 784;
