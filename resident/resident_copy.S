@@ -216,9 +216,9 @@ remove_resident_copy:
         cli
         call    held_vectors
         mov     %cx, saved_ax(%bp)
-        jcxz    4f
-        jmp     9f
-4:      mov     $taken_vectors, %si
+        test    %cx, %cx
+        jnz     9f
+        mov     $taken_vectors, %si
         push    %ds
 1:      lodsw
         xchg    %ax, %di
