@@ -17,9 +17,16 @@
 #include "tools/common/folder_lock.h"
 #include "tools/common/library_switch.h"
 
-// bytes as the whole of the file at path, every step checked, on the disk
-// before the close; empty when done, else the system's reason.
-std::string write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+// What a written file is for: a page that only the build reads back needs
+// no trip to the disk, which made a large build spend most of its time
+// waiting; a file of the library does, before the switch.
+enum class file_use { scratch, library };
+
+// bytes as the whole of the file at path, every step checked, a file of the
+// library on the disk before the close; empty when done, else the system's
+// reason.
+std::string write_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                             file_use use = file_use::library);
 
 // The host path, below a folder, of a name as TOPICPOP opens it there.
 std::filesystem::path host_path_of(const std::string& dos_name);
