@@ -10,7 +10,7 @@ ENTRY(_start)
 
 /* The pop-up's deepest use that the tour and the soak measure on the model
    and the FreeDOS tier's tours under a real BIOS, which runs deeper (the
-   README's Figures), with room for a BIOS deeper still; 512 bytes beyond it
+   developers' guide's Figures), with room for a BIOS deeper still; 512 bytes beyond it
    for interrupts, which all three hold it to; and the data-segment word on
    top. */
 STACK_BYTES = 784;
@@ -105,6 +105,7 @@ ASSERT(SIZEOF(.constructors) == 0, "static data must not need constructors: noth
 /* The hooks and the pop-up's routines that end by running on into the next one. */
 ASSERT(timer_hook_end == take_request, "timer_hook must run on into take_request")
 ASSERT(video_hook_end == return_with_handler_flags, "video_hook must run on into return_with_handler_flags")
+ASSERT(bios_break_hook_end == break_hook, "bios_break_hook must run on into break_hook")
 ASSERT(enter_dos_context_end == install_stand_in, "enter_dos_context must run on into install_stand_in")
 ASSERT(leave_dos_context_end == call_dos_with_saved_address,
        "leave_dos_context must run on into call_dos_with_saved_address")

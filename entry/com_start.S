@@ -18,9 +18,10 @@ psp_memory_top = 0x02           /* the segment behind the memory DOS gave */
 loader_origin = 0x100           /* where DOS loads it: its own addresses are taken from _start */
 # Runs at 100h on DOS's stack with every segment register at the program
 # segment prefix, interrupts enabled; changes AX, CX, DX, SI, DI and jumps
-# on, onto the stack area, interrupts enabled again. A memory block that holds the file but not what
-# start-up moves and clears behind it (LH into a small upper memory block)
-# ends it with exit status 1 and a line that says so, nothing written.
+# on, onto the stack area, interrupts enabled again. A memory block that
+# holds the file but not what start-up moves and clears behind it (LH into
+# a small upper memory block) ends it with exit status 1 and a line that
+# says so, nothing written.
 _start:
         movw    psp_memory_top, %ax
         movw    %cs, %dx

@@ -248,7 +248,8 @@ critical_error_hook:
 # set its break flag: the flag cleared, as DOS may read it, and DOS's own
 # handler, which would leave a break pending, not called. So the break never
 # reaches the foreground; its empty key word the browser reads as no key.
-# Runs on into break_hook's IRET. size: -1 byte against its own
+# Runs on into break_hook's IRET (the linker script holds it there).
+# size: -1 byte against its own
         .globl  bios_break_hook
 bios_break_hook:
         push    %ds
@@ -256,6 +257,7 @@ bios_break_hook:
         pop     %ds
         andb    $~bios_break_flag & 0xFF, bda_break_flag_byte
         pop     %ds
+        .globl  bios_break_hook_end
 bios_break_hook_end:
 
 # INT 23h during a pop-up: a Ctrl+C or Ctrl+Break seen by DOS is ignored,
@@ -263,6 +265,3 @@ bios_break_hook_end:
         .globl  break_hook
 break_hook:
         iret
-        .if break_hook - bios_break_hook_end
-        .error "bios_break_hook must run on into break_hook"
-        .endif

@@ -42,19 +42,30 @@ install_resident:
         int     $dos
         mov     $get_dos_version, %ah   # the critical-error answer and flag depend on it
         int     $dos
-        mov     %al, dos_major_version
+        mov     %al, RB(DOS_MAJOR_VERSION)
+        mov     $get_busy_flag_address, %ah
+        int     $dos
+        mov     %bx, RB(INDOS_FLAG)
+        mov     %es, RB(INDOS_FLAG) + 2
+        # DOS's critical-error flag: the byte after the busy byte on DOS 2,
+        # the byte before it from DOS 3 on.
+        inc     %bx
+        mov     RB(DOS_MAJOR_VERSION), %al
+        cmp     $3, %al
+        jb      2f
+        sub     $2, %bx
+2:      mov     %bx, RB(CRITICAL_ERROR_FLAG)
         mov     %cs, %dx                # where the copy goes: here, unless high
         test    $0xFF, %bp
         jnz     1f
-        cmp     $5, %al
-        jb      1f
         cmp     $upper_memory, %dx
         jae     1f
         call    take_upper_memory_block
         test    %ax, %ax
         jz      1f
         # The kept block, its prefix included, as it stands: the environment
-        # given back, the help path and names set.
+        # given back, the help path and names set, DOS's version and flags
+        # recorded.
         mov     %ax, %dx
         mov     %ax, %es
         xor     %si, %si
@@ -75,19 +86,6 @@ install_resident:
         mov     %ss, %ss:RB(RESIDENT_STACK)
         mov     %sp, %ss:RB(RESIDENT_STACK) + 2
         sti
-        mov     dos_major_version, %al
-        mov     %al, %ss:RB(DOS_MAJOR_VERSION)
-        mov     $get_busy_flag_address, %ah
-        int     $dos
-        mov     %bx, %ss:RB(INDOS_FLAG)
-        mov     %es, %ss:RB(INDOS_FLAG) + 2
-        # DOS's critical-error flag: the byte after the busy byte on DOS 2,
-        # the byte before it from DOS 3 on.
-        inc     %bx
-        cmpb    $3, dos_major_version
-        jb      2f
-        sub     $2, %bx
-2:      mov     %bx, %ss:RB(CRITICAL_ERROR_FLAG)
         # Each row of taken_vectors: the vector, its hook, the field.
         mov     $taken_vectors, %di
 4:      mov     (%di), %al
@@ -136,5 +134,3 @@ take_over_vector:
         .section .transient.bss, "aw", @nobits
 start_up_stack:
         .skip   6                       # ESP, then SS
-dos_major_version:
-        .skip   1

@@ -75,9 +75,10 @@ pop_up:
         ret
 
 # The pop-up's own transfer area, critical-error handler and break handlers
-# (DOS's Ctrl+C and the BIOS's Ctrl+Break) in place of the interrupted program's. DS = CS on the interrupted stack;
-# changes AX, BX, DX, SI, ES. Ends in install_stand_in, which follows (the
-# linker script holds it there). size: -4 bytes against a call and a return
+# (DOS's Ctrl+C and the BIOS's Ctrl+Break) in place of the interrupted
+# program's. DS = CS on the interrupted stack; changes AX, BX, DX, SI, ES.
+# Ends in install_stand_in, which follows (the linker script holds it
+# there). size: -4 bytes against a call and a return
 enter_dos_context:
         mov     $get_dta, %ah
         int     $dos

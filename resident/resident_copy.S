@@ -7,11 +7,6 @@
         .section .transient.text, "ax"
 
 get_list_of_lists = 0x52        /* ES:BX; the first memory block's segment at ES:BX-2 */
-upper_memory_link = 0x58        /* AL 02h: AL = linked; AL 03h: BX = link or not */
-mcb_type = 0                    /* 'M', or 'Z' for the last block */
-mcb_owner = 1                   /* the owner's program segment prefix, 0 when free */
-mcb_paragraphs = 3
-no_link_state = 0xFF            /* before DOS 5, or none to put back */
 blocks_destroyed = 7            /* DOS's error: memory control blocks destroyed */
 banner_probe = 12               /* "\r\n TopicPop, ": another build's sign-on kept too */
 
@@ -54,18 +49,9 @@ find_resident_copy:
         xor     %ax, %ax
         mov     %ax, resident_copy_segment
         mov     %ax, other_builds_hold
-        movb    $no_link_state, upper_memory_was_linked
         mov     $get_dos_version, %ah
         int     $dos
-        cmp     $5, %al
-        jb      1f
-        mov     $(upper_memory_link << 8 | 0x02), %ax
-        int     $dos
-        jc      1f
-        mov     %al, upper_memory_was_linked
-        mov     $(upper_memory_link << 8 | 0x03), %ax
-        mov     $1, %bx
-        int     $dos
+        call    link_upper_memory
         jnc     1f
         cmp     $blocks_destroyed, %ax  # DOS found the chain damaged walking it
         je      7f
@@ -106,13 +92,8 @@ find_resident_copy:
         je      9f
         mov     $other_build, %al
 9:      mov     %ax, saved_ax(%bp)
-        mov     upper_memory_was_linked, %bl
-        cmp     $no_link_state, %bl
-        je      5f
-        mov     $(upper_memory_link << 8 | 0x03), %ax
-        xor     %bh, %bh
-        int     $dos
-5:      leave_kept
+        call    put_upper_memory_link_back
+        leave_kept
 
 # The program block at AX, behind the header at ES. This same program when
 # its code and constant data are byte for byte where ours are, so every field
@@ -235,9 +216,9 @@ remove_resident_copy:
         cli
         call    held_vectors
         mov     %cx, saved_ax(%bp)
-        jcxz    4f
-        jmp     9f
-4:      mov     $taken_vectors, %si
+        test    %cx, %cx
+        jnz     9f
+        mov     $taken_vectors, %si
         push    %ds
 1:      lodsw
         xchg    %ax, %di
@@ -278,5 +259,3 @@ resident_copy_held:             /* its held_vectors */
         .skip   2
 other_builds_hold:              /* the vectors that lead into another build */
         .skip   2
-upper_memory_was_linked:
-        .skip   1

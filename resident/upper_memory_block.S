@@ -7,31 +7,23 @@
         .section .transient.text, "ax"
 
 allocation_strategy = 0x58      /* AL 00h: AX = strategy; 01h: BX = strategy */
-upper_memory_link = 0x58        /* AL 02h: AL = linked; 03h: BX = link or not */
 allocate_memory = 0x48          /* BX = paragraphs: AX = the block's segment */
 best_fit_upper_memory_alone = 0x41
-mcb_owner = 1                   /* in the header, one paragraph below the block */
-mcb_name = 8                    /* what DOS's loader names a program's block */
 
-# Called on DOS 5 or later with DS = CS. AX = the segment of a block of the
-# kept paragraphs in upper memory, which owns itself and carries this
-# program's name, or 0 when DOS gives none: no upper memory, too little of
-# it, or no link to it. Changes AX, BX, CX, SI, DI, ES.
+# Called with AL = DOS's major version and DS = CS. AX = the segment of a
+# block of the kept paragraphs in upper memory, which owns itself and
+# carries this program's name, or 0 when DOS gives none: before DOS 5, no
+# upper memory, too little of it, or no link to it. Changes AX, BX, CX, SI,
+# DI, ES.
         .globl  take_upper_memory_block
 take_upper_memory_block:
         push    %dx
         xor     %cx, %cx                # no block yet
+        call    link_upper_memory
+        jc      8f                      # nothing changed
         mov     $(allocation_strategy << 8 | 0x00), %ax
         int     $dos
         mov     %al, %dl                # every strategy fits a byte
-        mov     $(upper_memory_link << 8 | 0x02), %ax
-        int     $dos
-        jc      8f                      # no link to make: nothing changed
-        mov     %al, %dh
-        mov     $(upper_memory_link << 8 | 0x03), %ax
-        mov     $1, %bx
-        int     $dos
-        jc      8f                      # no upper memory: nothing changed
         mov     $(allocation_strategy << 8 | 0x01), %ax
         mov     $best_fit_upper_memory_alone, %bx
         int     $dos
@@ -46,9 +38,7 @@ take_upper_memory_block:
         mov     $(allocation_strategy << 8 | 0x01), %ax
         movzbw  %dl, %bx
         int     $dos
-        mov     $(upper_memory_link << 8 | 0x03), %ax
-        movzbw  %dh, %bx
-        int     $dos
+        call    put_upper_memory_link_back
         jcxz    8f
         # Owned by itself, so that it stays when this process ends; named as
         # DOS's loader named this program's block.

@@ -31,8 +31,5 @@ transient_code void tty_string(const char* text) {
 }
 
 transient_code void tty_hex(uint16_t value) {
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        const char digit = char((value >> shift) & 0xF);
-        tty_char(char(digit < 10 ? '0' + digit : 'A' - 10 + digit));
-    }
+    for (int shift = 12; shift >= 0; shift -= 4) tty_char(hex_digit((value >> shift) & 0xF));
 }

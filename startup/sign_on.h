@@ -13,3 +13,5 @@ extern const char usage_details[];
 void tty_string(const char* text);
 // Four hexadecimal digits, capitals, through the teletype.
 void tty_hex(uint16_t value);
+// One of them, for digit 0 to 15.
+constexpr char hex_digit(unsigned digit) { return char(digit < 10 ? '0' + digit : 'A' - 10 + digit); }

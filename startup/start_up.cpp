@@ -37,7 +37,6 @@ transient_text const char vectors_held_tail[] = "; remove it first.\r\n";
 struct vector_name {
     char text[5];
 };
-constexpr char hex_digit(unsigned digit) { return char(digit < 10 ? '0' + digit : 'A' - 10 + digit); }
 constexpr vector_name name_of_vector(uint8_t vector) {
     return {{' ', hex_digit(vector >> 4), hex_digit(vector & 0x0F), 'h', '\0'}};
 }

@@ -42,6 +42,7 @@ KEY_EVENT_GAP_SECONDS = 0.05
 # and tail and where the buffer starts, and the break flag that Ctrl+Break sets.
 SHIFT_FLAGS = 0x17
 SHIFT_BITS = {"ctrl": 0x04, "shift": 0x02}
+SCROLL_LOCK_ON = 0x10
 KEY_BUFFER_HEAD = 0x1A
 KEY_BUFFER_TAIL = 0x1C
 KEY_BUFFER_START = 0x80
@@ -327,6 +328,29 @@ class Pc:
             if time.monotonic() > deadline:
                 raise CheckFailed(f"the BIOS never had the key event: {what}")
             time.sleep(0.005)
+
+    def ctrl_break(self, start: int):
+        """Ctrl+Break, awaited as the BIOS's empty word at the key buffer's start, read.
+        Its bytes E0h 46h come from one key event, so that the timing `key` tells of can
+        hand 46h to the BIOS in place of the E0h, and the BIOS takes Scroll Lock: then
+        Scroll Lock again to undo it, and Ctrl+Break once more."""
+        for _ in range(3):
+            scroll_lock = self.memory(0x400, 0x100)[SHIFT_FLAGS] & SCROLL_LOCK_ON
+            self.key("ctrl", "pause", stored=False)
+            deadline = time.monotonic() + PATIENCE_SECONDS
+            while True:
+                bios = self.memory(0x400, 0x100)
+                if struct.unpack_from("<HH", bios, KEY_BUFFER_HEAD) == (start + 2, start + 2):
+                    return
+                if bios[SHIFT_FLAGS] & SCROLL_LOCK_ON != scroll_lock:
+                    break
+                if time.monotonic() > deadline:
+                    raise CheckFailed("the BIOS never had the key event: Ctrl+Break's empty word "
+                                      "in the key buffer, read")
+                time.sleep(0.005)
+            self.key("scroll_lock", stored=False)
+            self.wait_for_bios(lambda bios: bios[SHIFT_FLAGS] & SCROLL_LOCK_ON == scroll_lock, "Scroll Lock undone")
+        raise CheckFailed("the BIOS took Ctrl+Break for Scroll Lock three times")
 
     def hot_key(self):
         self.key(*HOT_KEY, stored=False)
@@ -712,9 +736,7 @@ def ctrl_break_in_the_window(c: Context):
         start = struct.unpack_from("<H", bios, KEY_BUFFER_START)[0]
         if struct.unpack_from("<H", bios, KEY_BUFFER_TAIL)[0] == start + 2:
             pc.key("a")
-        pc.key("ctrl", "pause", stored=False)
-        pc.wait_for_bios(lambda bios: struct.unpack_from("<HH", bios, KEY_BUFFER_HEAD) == (start + 2, start + 2),
-                         "Ctrl+Break's empty word in the key buffer, read")
+        pc.ctrl_break(start)
         pc.wait_for_screen(main_menu(before), "the main menu after Ctrl+Break")
         pc.key("esc")
         pc.wait_for_screen(before.cells, "Esc after Ctrl+Break", cursor=before.cursor)

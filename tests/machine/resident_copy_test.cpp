@@ -4,29 +4,21 @@
 // gone.
 #include <gtest/gtest.h>
 
-#include <cstddef>
+#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "helpfiles/help_path.h"
 #include "tests/machine/bios_layout.h"
 #include "tests/machine/resident_pc.h"
+#include "tests/machine/started_again.h"
 #include "tests/machine/sweep.h"
 
 namespace {
 
-constexpr uint8_t taken_vectors[] = {0x09, 0x10, 0x13, 0x1C, 0x28};
 // Where start-up prints its next line: the change or the removal has ended there.
 constexpr const char* tty_string = "_Z10tty_stringPKc";
-
-std::vector<uint32_t> vectors(const pc_machine& m) {
-    std::vector<uint32_t> v;
-    for (uint8_t n : taken_vectors) v.push_back(uint32_t(m.pc.vector_segment(n)) << 16 | m.pc.vector_offset(n));
-    return v;
-}
 
 // A library of one main menu, as DOS sees it at C:\OTHER.
 struct other_library {
@@ -41,35 +33,6 @@ struct other_library {
     }
     ~other_library() { std::filesystem::remove_all(folder); }
 };
-
-// TOPICPOP (or the image given) started again, behind what stays resident;
-// what it printed. before_run sees the machine once it is loaded.
-struct run_again {
-    uint16_t psp = 0;
-    stop_reason reason = stop_reason::fault;
-    std::string printed;
-    run_again(pc_machine& m, const char* tail, uint16_t segment = 0,
-              const std::function<void()>& before_run = nullptr, const std::vector<uint8_t>& image = topicpop_com()) {
-        const size_t before = m.teletype.size();
-        psp = m.load_com(image, tail, segment ? segment : m.next_program_segment(), "C:\\TOPICPOP.COM");
-        if (before_run) before_run();
-        reason = m.run(20'000'000);
-        printed = m.teletype.substr(before);
-    }
-    // The last line printed.
-    std::string last_line() const {
-        size_t end = printed.rfind("\r\n");
-        size_t start = printed.find_last_of('\n', end - 1);
-        return printed.substr(start + 1, end - start - 1);
-    }
-};
-
-// The folder the copy reads: its help path up to the file name slot.
-std::string help_path_of(const resident_pc& t) {
-    const uint16_t fields = uint16_t(t.symbols["help_files"]);
-    const uint16_t slot = t.m.read16(t.psp, uint16_t(fields + offsetof(help_files_fields, file_slot)));
-    return t.m.read_string(t.psp, uint16_t(fields + offsetof(help_files_fields, help_path))).substr(0, slot);
-}
 
 // Another build: the same program with one byte of its banner changed, which
 // the window's border shows, so its resident image differs from this one's.

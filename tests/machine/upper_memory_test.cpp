@@ -4,26 +4,18 @@
 // the upper memory's link as found after each.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "helpfiles/help_path.h"
 #include "tests/machine/foreground_state.h"
 #include "tests/machine/resident_pc.h"
+#include "tests/machine/started_again.h"
 
 namespace {
 
-constexpr uint8_t taken_vectors[] = {0x09, 0x10, 0x13, 0x1C, 0x28};
 constexpr uint16_t upper_start = 0xD000, upper_program = upper_start + 1;
 using area = pc_model::memory_area;
-
-std::vector<uint32_t> vectors(const pc_machine& m) {
-    std::vector<uint32_t> v;
-    for (uint8_t n : taken_vectors) v.push_back(uint32_t(m.pc.vector_segment(n)) << 16 | m.pc.vector_offset(n));
-    return v;
-}
 
 // Where the copy ends up.
 enum class home { low, moved_high, loaded_high };
@@ -38,14 +30,6 @@ struct set_up {
     bool linked;
     home expected;
 };
-
-// Printed by a start that ends without a keep-process call.
-std::string printed_since(const pc_machine& m, size_t from) { return m.teletype.substr(from); }
-
-std::string help_path_of(const resident_pc& t) {
-    const uint16_t fields = uint16_t(t.symbols["help_files"]);
-    return t.m.read_string(t.psp, uint16_t(fields + offsetof(help_files_fields, help_path)));
-}
 
 }  // namespace
 
@@ -91,6 +75,7 @@ TEST(UpperMemory, TheCopyGoesHighWhereDosHasUpperMemoryAndIsFoundAndRemovedThere
         const size_t printed = t.m.teletype.size();
         const uint16_t loaded = s.load_high ? upper_program : first_program_segment;
         t.install(s.tail, loaded);
+        const std::string said = t.m.teletype.substr(printed);
         const uint32_t conventional_resident = pc.free_paragraphs(area::conventional);
         const uint32_t upper_resident = pc.free_paragraphs(area::upper);
         ASSERT_EQ(t.installation, stop_reason::program_ended) << t.m.fault_text;
@@ -114,7 +99,7 @@ TEST(UpperMemory, TheCopyGoesHighWhereDosHasUpperMemoryAndIsFoundAndRemovedThere
         case home::low:
         case home::loaded_high:
             EXPECT_EQ(copy, loaded);
-            EXPECT_EQ(printed_since(t.m, printed).find("upper memory"), std::string::npos);
+            EXPECT_EQ(said.find("upper memory"), std::string::npos);
             break;
         case home::moved_high: {
             EXPECT_GE(copy, upper_program);
@@ -127,7 +112,6 @@ TEST(UpperMemory, TheCopyGoesHighWhereDosHasUpperMemoryAndIsFoundAndRemovedThere
             EXPECT_EQ(t.m.read16(copy, 0x2C), 0) << "the environment";
             char line[80];
             std::snprintf(line, sizeof line, "TopicPop is resident in upper memory at segment %04Xh.\r\n", copy);
-            const std::string said = printed_since(t.m, printed);
             EXPECT_EQ(said.substr(said.size() - std::string(line).size()), line);
             break;
         }
@@ -147,8 +131,8 @@ TEST(UpperMemory, TheCopyGoesHighWhereDosHasUpperMemoryAndIsFoundAndRemovedThere
         EXPECT_EQ(t.m.stub_calls[3], 0u) << "an INT 3 where TOPICPOP was loaded ran";
 
         // Started again: the copy found, wherever it is, reads the new folder.
-        t.m.load_com(topicpop_com(), " C:\\OTHER", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
-        ASSERT_EQ(t.m.run(5'000'000), stop_reason::program_ended) << t.m.fault_text;
+        run_again again(t.m, " C:\\OTHER");
+        ASSERT_EQ(again.reason, stop_reason::program_ended) << t.m.fault_text;
         EXPECT_EQ(t.m.ended.status, 0);
         EXPECT_FALSE(t.m.ended.kept_resident);
         EXPECT_EQ(help_path_of(t), "C:\\OTHER\\");
@@ -157,11 +141,10 @@ TEST(UpperMemory, TheCopyGoesHighWhereDosHasUpperMemoryAndIsFoundAndRemovedThere
         as_found("the second start");
 
         // /U: the vectors and all memory, the upper block too, as before the first start.
-        const size_t before_removal = t.m.teletype.size();
-        t.m.load_com(topicpop_com(), " /U", t.m.next_program_segment(), "C:\\TOPICPOP.COM");
-        ASSERT_EQ(t.m.run(5'000'000), stop_reason::program_ended) << t.m.fault_text;
+        run_again removal(t.m, " /U");
+        ASSERT_EQ(removal.reason, stop_reason::program_ended) << t.m.fault_text;
         EXPECT_EQ(t.m.ended.status, 0);
-        EXPECT_NE(printed_since(t.m, before_removal).find("TopicPop was removed from memory."), std::string::npos);
+        EXPECT_NE(removal.printed.find("TopicPop was removed from memory."), std::string::npos);
         EXPECT_EQ(vectors(t.m), vectors_before);
         EXPECT_EQ(pc.free_paragraphs(area::conventional), conventional_before);
         EXPECT_EQ(pc.free_paragraphs(area::upper), upper_before);

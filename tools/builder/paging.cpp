@@ -139,7 +139,7 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
     std::vector<block_choice> choices(blocks.size());
     for (;;) {
         assembled a = assemble(blocks, choices);
-        if (std::string failure = write_whole_file(host_path, a.bytes); !failure.empty()) {
+        if (std::string failure = write_whole_file(host_path, a.bytes, file_use::scratch); !failure.empty()) {
             paged_file unwritten;
             unwritten.write_error = "cannot write " + host_path.string() + ": " + failure;
             return unwritten;
@@ -206,7 +206,7 @@ paged_file place_pages(const std::string& dos_name, const std::filesystem::path&
         }
         if (!filled.empty()) {
             a = with_breaks(a, filled);
-            if (std::string failure = write_whole_file(host_path, a.bytes); !failure.empty()) {
+            if (std::string failure = write_whole_file(host_path, a.bytes, file_use::scratch); !failure.empty()) {
                 paged_file unwritten;
                 unwritten.write_error = "cannot write " + host_path.string() + ": " + failure;
                 return unwritten;

@@ -217,7 +217,7 @@ bool remove_stage(const fs::path& stage, std::string& error) {
 
 }  // namespace
 
-std::string write_whole_file(const fs::path& path, std::string_view bytes) {
+std::string write_whole_file(const fs::path& path, std::string_view bytes, file_use use) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return std::strerror(errno);
     for (size_t done = 0; done < bytes.size();) {
@@ -231,7 +231,7 @@ std::string write_whole_file(const fs::path& path, std::string_view bytes) {
         done += size_t(n);
     }
     // On the disk before the switch that makes it the library's.
-    if (::fsync(fd) != 0) {
+    if (use == file_use::library && ::fsync(fd) != 0) {
         int failure = errno;
         ::close(fd);
         return std::strerror(failure);

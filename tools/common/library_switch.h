@@ -12,10 +12,16 @@
 #include <string_view>
 #include <vector>
 
-// bytes as the whole of the file at path, every step checked, on the disk
-// before the close; empty when done, else the system's reason. A link at
-// path is not written through.
-std::string write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+// What a written file is for: a page that only the build reads back needs
+// no trip to the disk, which made a large build spend most of its time
+// waiting; a file of the library, or the switch's journal, does.
+enum class file_use { scratch, library };
+
+// bytes as the whole of the file at path, every step checked, a file of the
+// library on the disk before the close; empty when done, else the system's
+// reason. A link at path is not written through.
+std::string write_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                             file_use use = file_use::library);
 
 // A stage is this and six characters of mkdtemp's.
 constexpr char stage_prefix[] = ".topicpop-stage-";
